@@ -1,0 +1,3 @@
+namespace eng {
+const char* EngineVersion() { return "0.1.0"; }
+}  // namespace eng
