@@ -1,0 +1,144 @@
+#include "platform/core/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/scene_loader.h"
+#include "platform/log/log.h"
+
+namespace eng {
+namespace {
+std::string& RootRef() {
+  static std::string root;
+  return root;
+}
+
+std::string FindDefaultRoot() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path p = fs::current_path(ec); !p.empty(); p = p.parent_path()) {
+    if (fs::exists(p / "assets" / "scenes", ec)) return (p / "assets").string();
+    if (p == p.parent_path()) break;
+  }
+#ifdef OFFROAD_ASSETS_DIR
+  return OFFROAD_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+std::multimap<std::type_index, Resources::Loader>& Loaders() {
+  static std::multimap<std::type_index, Resources::Loader> l;
+  return l;
+}
+
+struct CacheKey {
+  std::type_index type;
+  std::string path;
+  bool operator<(const CacheKey& o) const { return type != o.type ? type < o.type : path < o.path; }
+};
+std::map<CacheKey, std::shared_ptr<Resource>>& Cache() {
+  static std::map<CacheKey, std::shared_ptr<Resource>> c;
+  return c;
+}
+
+bool SafeResourcePath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t end = p.find('/', start);
+    std::string_view part = p.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Templates and raw files are the core's own kinds.
+struct BuiltInLoaders {
+  BuiltInLoaders() {
+    Resources::RegisterLoader(typeid(Prefab), [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
+      std::string file = Assets::Path("resources/" + path + ".json");
+      if (!std::filesystem::exists(file)) return nullptr;
+      auto p = std::make_shared<Prefab>();
+      p->file = file;
+      p->doc = ParseTemplateFile(file, error);
+      if (!p->doc) return nullptr;
+      return p;
+    });
+    Resources::RegisterLoader(typeid(TextAsset), [](const std::string& path, std::string&) -> std::shared_ptr<Resource> {
+      namespace fs = std::filesystem;
+      fs::path base = Assets::Path("resources/" + path);
+      std::error_code ec;
+      fs::path dir = base.parent_path();
+      if (!fs::is_directory(dir, ec)) return nullptr;
+      for (auto& e : fs::directory_iterator(dir, ec)) {
+        if (!e.is_regular_file()) continue;
+        if (e.path().stem() == base.filename()) {
+          auto t = std::make_shared<TextAsset>();
+          if (ReadFile(e.path().string(), t->bytes)) return t;
+        }
+      }
+      return nullptr;
+    });
+  }
+} g_builtIn;
+}  // namespace
+
+const std::string& Assets::Root() {
+  if (RootRef().empty()) RootRef() = FindDefaultRoot();
+  return RootRef();
+}
+void Assets::SetRoot(std::string root) { RootRef() = std::move(root); }
+std::string Assets::Path(std::string_view relative) { return Root() + "/" + std::string(relative); }
+
+void Resources::RegisterLoader(std::type_index type, Loader loader) { Loaders().emplace(type, std::move(loader)); }
+
+std::shared_ptr<Resource> Resources::LoadTyped(std::type_index type, std::string_view path) {
+  if (!SafeResourcePath(path)) {
+    Log::Warning("Resources.Load: refused path '" + std::string(path) + "'");
+    return nullptr;
+  }
+  CacheKey key{type, std::string(path)};
+  auto& cache = Cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto range = Loaders().equal_range(type);
+  for (auto it = range.first; it != range.second; ++it) {
+    std::string error;
+    auto r = it->second(key.path, error);
+    if (!error.empty()) Log::Error(error);
+    if (r) {
+      r->path = key.path;
+      cache[key] = r;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+void Resources::UnloadUnusedAssets() {
+  auto& c = Cache();
+  for (auto it = c.begin(); it != c.end();) {
+    if (it->second.use_count() == 1)
+      it = c.erase(it);
+    else
+      ++it;
+  }
+}
+
+void Resources::ClearCache() { Cache().clear(); }
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#include "platform/core/routine.h"
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace eng {
+namespace detail {
+int CurrentRoutinePhase();
+uint64_t FixedStepCount();
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+  Log::Error("a routine ended with an exception");
+}
+
+bool Routine::await_suspend(Handle parent) {
+  Behaviour* owner = nullptr;
+  if (parent.promise().self && parent.promise().self->hasOwner) owner = parent.promise().self->owner.get();
+  auto child = World::Get().Start(std::move(*this), owner);
+  if (child->done || child->stopped) return false;  // finished at once: go on without a frame
+  parent.promise().wait = WaitKind::Child;
+  parent.promise().child = std::move(child);
+  return true;
+}
+
+void RoutineHandle::Stop() {
+  if (!s_ || s_->done || s_->stopped) return;
+  s_->stopped = true;
+  if (!s_->running && s_->h) {
+    s_->h.destroy();
+    s_->h = {};
+  }
+}
+
+bool RoutineHandle::await_suspend(Routine::Handle parent) {
+  parent.promise().wait = WaitKind::Child;
+  parent.promise().child = s_;
+  return true;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::NextFrame;
+  h.promise().readyFrame = Time::frameCount + 1;
+}
+
+void Seconds::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::Seconds;
+  h.promise().until = Time::time + seconds;
+  h.promise().readyFrame = Time::frameCount + 1;
+}
+
+void RealSeconds::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::RealSeconds;
+  h.promise().until = Time::realtimeSinceStartup + seconds;
+  h.promise().readyFrame = Time::frameCount + 1;
+}
+
+void EndOfFrame::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::EndOfFrame;
+  // Asked for from the end-of-frame phase itself: the next frame's end.
+  h.promise().readyFrame = Time::frameCount + (detail::CurrentRoutinePhase() == 3 ? 1 : 0);
+}
+
+void NextFixedStep::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::NextFixedStep;
+  h.promise().until = double(detail::FixedStepCount() + 1);
+}
+
+void Until::await_suspend(Routine::Handle h) {
+  h.promise().wait = WaitKind::Until;
+  h.promise().pred = std::move(pred);
+}
+
+RoutineHandle StartGlobalRoutine(Routine r) { return RoutineHandle(World::Get().Start(std::move(r), nullptr)); }
+
+// --- Behaviour routines ---
+
+RoutineHandle Behaviour::StartRoutine(Routine r) { return RoutineHandle(World::Get().Start(std::move(r), this)); }
+
+void Behaviour::StopRoutine(const RoutineHandle& h) {
+  RoutineHandle copy = h;
+  copy.Stop();
+}
+
+void Behaviour::StopAllRoutines() { World::Get().StopRoutinesOf(this); }
+
+namespace {
+Routine InvokeAfter(std::function<void()> f, float delay) {
+  co_await Seconds(delay);
+  f();
+}
+Routine InvokeEvery(std::function<void()> f, float delay, float period) {
+  co_await Seconds(delay);
+  for (;;) {
+    f();
+    co_await Seconds(period);
+  }
+}
+}  // namespace
+
+RoutineHandle Behaviour::Invoke(std::function<void()> f, float delay) {
+  return RoutineHandle(World::Get().Start(InvokeAfter(std::move(f), delay), this, true));
+}
+
+RoutineHandle Behaviour::InvokeRepeating(std::function<void()> f, float delay, float period) {
+  if (period <= 0) {
+    Log::Error("InvokeRepeating: the period must be above zero");
+    return {};
+  }
+  return RoutineHandle(World::Get().Start(InvokeEvery(std::move(f), delay, period), this, true));
+}
+
+void Behaviour::CancelInvoke() { World::Get().StopRoutinesOf(this, true); }
+bool Behaviour::IsInvoking() const { return World::Get().HasInvokes(this); }
+
+}  // namespace eng

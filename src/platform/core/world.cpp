@@ -1,0 +1,641 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/main_thread.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_loader.h"
+#include "platform/core/statics.h"
+#include "platform/log/log.h"
+
+namespace eng {
+namespace {
+constexpr int kDontDestroyHandle = -1;
+enum Phase { kPhaseNone, kPhaseFixed, kPhaseUpdate, kPhaseEndOfFrame };
+int g_phase = kPhaseNone;
+uint64_t g_fixedSteps = 0;
+
+int HookIndex(uint32_t bit) { return bit == kHookFixedUpdate ? 0 : bit == kHookUpdate ? 1 : 2; }
+
+bool ComponentLess(const Component* a, const Component* b);
+}  // namespace
+
+// Friend access to Component internals for the sort.
+struct ComponentOrder {
+  static bool Less(const Component* a, const Component* b) {
+    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+    return a->creationSeq_ < b->creationSeq_;
+  }
+};
+namespace {
+bool ComponentLess(const Component* a, const Component* b) { return ComponentOrder::Less(a, b); }
+}  // namespace
+
+World& World::Get() {
+  static World w;
+  return w;
+}
+
+World::World() : clock_(std::make_shared<SimulatedClock>()) {}
+
+void World::Reset() {
+  for (auto& r : routines_)
+    if (r->h) {
+      r->h.destroy();
+      r->h = {};
+      r->stopped = true;
+    }
+  routines_.clear();
+  for (auto& l : lists_) l.clear();
+  for (auto& l : pendingLists_) l.clear();
+  pendingStart_.clear();
+  delayed_.clear();
+  destroyQueue_.clear();
+  // Children before parents is not needed: nothing runs while freeing.
+  objects_.clear();
+  Time::Reset();
+  clock_ = std::make_shared<SimulatedClock>();
+  lastNow_ = 0;
+  accumulator_ = 0;
+  lockstep = false;
+  quitRequested = false;
+  sceneList_.clear();
+  activeScene_ = {};
+  hasPendingScene_ = false;
+  pendingScene_.clear();
+  pendingIndex_ = -1;
+  lastLoadError_.clear();
+  g_fixedSteps = 0;
+  g_phase = kPhaseNone;
+  while (MainThread::Pending()) MainThread::Drain();
+  Resources::ClearCache();
+}
+
+void World::SetClock(std::shared_ptr<IClock> clock) {
+  clock_ = std::move(clock);
+  lastNow_ = clock_->Now();
+}
+
+SimulatedClock* World::simulatedClock() const { return dynamic_cast<SimulatedClock*>(clock_.get()); }
+
+int World::AddStageHook(FrameStage stage, std::function<void()> f) {
+  hooks_[int(stage)].push_back({++nextHookId_, std::move(f)});
+  return nextHookId_;
+}
+
+void World::RemoveStageHook(FrameStage stage, int id) {
+  auto& h = hooks_[int(stage)];
+  h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void World::Step(double dt) {
+  if (SimulatedClock* sc = simulatedClock()) {
+    sc->Advance(dt < 0 || lockstep ? double(Time::fixedDeltaTime) : dt);
+  }
+  RunFrame();
+}
+
+void World::RunFor(double seconds, double dt) {
+  const double end = clock_->Now() + seconds - 1e-9;
+  while (clock_->Now() < end) Step(dt);
+}
+
+void World::RunFrame() {
+  auto runStage = [this](FrameStage s) {
+    auto hooks = hooks_[int(s)];
+    for (auto& h : hooks) h.f();
+  };
+  ++Time::frameCount;
+  MainThread::Drain();
+  runStage(FrameStage::Input);
+
+  const double now = clock_->Now();
+  double raw = now - lastNow_;
+  if (raw < 0) raw = 0;
+  lastNow_ = now;
+  Time::unscaledDeltaTime = float(raw);
+  Time::unscaledTime += raw;
+  Time::realtimeSinceStartup = now;
+  double scaled = raw * double(std::max(0.0f, Time::timeScale));
+  if (scaled > Time::maximumDeltaTime) scaled = Time::maximumDeltaTime;
+  Time::deltaTime = float(scaled);
+  Time::time += scaled;
+  accumulator_ += scaled;
+
+  // Delayed destruction is due in game time.
+  if (!delayed_.empty()) {
+    auto due = delayed_;
+    delayed_.clear();
+    for (auto& d : due) {
+      if (!d.target) continue;
+      if (Time::time + 1e-9 >= d.at)
+        Destroy(d.target.get());
+      else
+        delayed_.push_back(d);
+    }
+  }
+
+  RunPendingStarts();
+  const double fdt = Time::fixedDeltaTime;
+  const float frameDt = Time::deltaTime;
+  while (fdt > 0 && accumulator_ + 1e-9 >= fdt) {
+    accumulator_ -= fdt;
+    ++g_fixedSteps;
+    Time::inFixedTimeStep = true;
+    Time::fixedTime += fdt;
+    Time::deltaTime = float(fdt);
+    RunHooks(kHookFixedUpdate);
+    runStage(FrameStage::PhysicsStep);
+    ResumeRoutines(kPhaseFixed);
+    Time::inFixedTimeStep = false;
+    RunPendingStarts();
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+  Time::deltaTime = frameDt;
+
+  RunPendingStarts();
+  RunHooks(kHookUpdate);
+  ResumeRoutines(kPhaseUpdate);
+  RunHooks(kHookLateUpdate);
+  runStage(FrameStage::Render);
+  ResumeRoutines(kPhaseEndOfFrame);
+  ProcessDestroyQueue();
+  if (hasPendingScene_) {
+    hasPendingScene_ = false;
+    std::string err;
+    if (!DoLoadScene(pendingScene_, pendingIndex_, &err)) Log::Error(err);
+  }
+  runStage(FrameStage::EndFrame);
+}
+
+void World::MergePendingLists() {
+  for (int i = 0; i < 3; ++i) {
+    auto& pend = pendingLists_[i];
+    if (pend.empty()) continue;
+    auto& list = lists_[i];
+    for (Component* c : pend) {
+      if (c->IsDestroying()) continue;
+      list.insert(std::upper_bound(list.begin(), list.end(), c, ComponentLess), c);
+    }
+    pend.clear();
+  }
+}
+
+void World::RunHooks(uint32_t bit) {
+  MergePendingLists();
+  auto& list = lists_[HookIndex(bit)];
+  // New components wait in the pending lists, so the list holds still here.
+  for (size_t k = 0; k < list.size(); ++k) {
+    Component* c = list[k];
+    if (c->IsDestroying() || !c->started_ || !c->enabled() || !c->gameObject_->activeInHierarchy()) continue;
+    switch (bit) {
+      case kHookFixedUpdate: c->FixedUpdate(); break;
+      case kHookUpdate: c->Update(); break;
+      default: c->LateUpdate(); break;
+    }
+  }
+}
+
+void World::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
+  // Start may enable more components; those start in the same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c || c->started_ || c->IsDestroying()) continue;
+    if (!c->enabled() || !c->gameObject_->activeInHierarchy()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](const Ref<Component>& r) {
+                                       Component* c = r.get();
+                                       return !c || c->started_ || c->IsDestroying();
+                                     }),
+                      pendingStart_.end());
+}
+
+// ---------------------------------------------------------------------------
+// Creation, activation, enabling
+
+GameObject* World::NewObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = go.get();
+  raw->scene_ = activeScene_.handle;
+  objects_.push_back(std::move(go));
+  auto t = std::unique_ptr<Component>(new Transform());
+  raw->transform_ = static_cast<Transform*>(t.get());
+  raw->Attach(std::move(t), FindType("Transform"), 0, 0);
+  if (parent) raw->transform_->SetParent(parent, false);
+  return raw;
+}
+
+void World::OnComponentAttached(Component* c) {
+  c->creationSeq_ = ++seq_;
+  for (uint32_t bit : {kHookFixedUpdate, kHookUpdate, kHookLateUpdate})
+    if (c->hooks_ & bit) pendingLists_[HookIndex(bit)].push_back(c);
+  GameObject* go = c->gameObject_;
+  // Added at run time to a live object: wakes at once.
+  if (go->awakeDone_ && go->activeInHierarchy()) {
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->IsDestroying() && c->enabled() && go->activeInHierarchy()) FireEnable(c);
+  }
+}
+
+void World::FireEnable(Component* c) {
+  if (c->enabledFired_ || c->IsDestroying()) return;
+  c->enabledFired_ = true;
+  c->OnEnable();
+  if (!c->started_) pendingStart_.push_back(Ref<Component>(c));
+}
+
+void World::FireDisable(Component* c) {
+  if (!c->enabledFired_) return;
+  c->enabledFired_ = false;
+  c->OnDisable();
+}
+
+Component* World::AttachLoaded(GameObject* go, const TypeInfo* type) {
+  return go->Attach(type->create(), type, type->hooks, type->executionOrder);
+}
+
+void World::SetLoadedState(GameObject* go, bool activeSelf, int layer) {
+  go->activeSelf_ = activeSelf;
+  go->SetLayer(layer);
+}
+
+void World::SetLoadedEnabled(Behaviour* b, bool enabled) { b->enabled_ = enabled; }
+
+void World::Discard(const std::vector<GameObject*>& objects) {
+  for (GameObject* go : objects) Destroy(go);
+  ProcessDestroyQueue();
+}
+
+void World::ActivateCreated(const std::vector<GameObject*>& created) {
+  for (GameObject* go : created) go->live_ = true;
+  for (GameObject* go : created) {
+    if (go->IsDestroying() || go->awakeDone_ || !go->activeInHierarchy()) continue;
+    go->awakeDone_ = true;
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+      Component* c = go->components_[i].get();
+      if (c->IsDestroying()) continue;
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (go->IsDestroying() || !go->activeInHierarchy()) break;
+      if (c->enabled()) FireEnable(c);
+    }
+  }
+}
+
+void World::Activate(GameObject* go) {
+  if (!go->live_ || go->IsDestroying() || !go->activeInHierarchy()) return;
+  go->awakeDone_ = true;
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->IsDestroying()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (!go->activeInHierarchy()) return;
+    if (c->enabled()) FireEnable(c);
+  }
+  auto kids = go->transform_->children();
+  for (Transform* t : kids) Activate(t->gameObject());
+}
+
+void World::Deactivate(GameObject* go) {
+  for (auto& c : go->components_) {
+    FireDisable(c.get());
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutinesOf(b);
+  }
+  auto kids = go->transform_->children();
+  for (Transform* t : kids)
+    if (t->gameObject()->activeSelf_) Deactivate(t->gameObject());
+}
+
+void World::OnHierarchyActivityChanged(GameObject* go, bool nowActive) {
+  if (!go->live_) return;
+  if (nowActive)
+    Activate(go);
+  else
+    Deactivate(go);
+}
+
+void World::SetActive(GameObject* go, bool active) {
+  if (go->activeSelf_ == active || go->IsDestroying()) {
+    go->activeSelf_ = active;
+    return;
+  }
+  const bool was = go->activeInHierarchy();
+  go->activeSelf_ = active;
+  const bool now = go->activeInHierarchy();
+  if (was != now) OnHierarchyActivityChanged(go, now);
+}
+
+void World::SetEnabled(Behaviour* b, bool enabled) {
+  if (b->enabled_ == enabled) return;
+  b->enabled_ = enabled;
+  if (b->IsDestroying() || !b->awoken_ || !b->gameObject_->activeInHierarchy()) return;
+  if (enabled)
+    FireEnable(b);
+  else
+    FireDisable(b);
+}
+
+// ---------------------------------------------------------------------------
+// Destruction
+
+void World::MarkDestroying(Component* c) {
+  if (c->destroying_) return;
+  FireDisable(c);
+  c->destroying_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutinesOf(b);
+}
+
+void World::MarkDestroying(GameObject* go) {
+  if (go->destroying_) return;
+  for (auto& c : go->components_) MarkDestroying(c.get());
+  go->destroying_ = true;
+  for (Transform* t : go->transform_->children()) MarkDestroying(t->gameObject());
+}
+
+void World::Destroy(Object* o, float delay) {
+  if (!o || o->destroying_) return;
+  if (delay > 0) {
+    delayed_.push_back({Time::time + delay, Ref<Object>(o)});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    MarkDestroying(go);
+    destroyQueue_.push_back(go);
+  } else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (dynamic_cast<Transform*>(c)) {
+      Log::Error("Destroy: a transform cannot be destroyed apart from its object '" + c->name() + "'");
+      return;
+    }
+    MarkDestroying(c);
+    destroyQueue_.push_back(c);
+  }
+}
+
+void World::DestroyImmediate(Object* o) {
+  Destroy(o);
+  ProcessDestroyQueue();
+}
+
+void World::ProcessDestroyQueue() {
+  if (destroyQueue_.empty()) return;
+  // OnDestroy may destroy more; loop until quiet.
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    std::unordered_set<const GameObject*> freeObjects;
+    std::vector<std::pair<GameObject*, Component*>> freeComponents;
+    std::function<void(GameObject*)> collect = [&](GameObject* go) {
+      if (!freeObjects.insert(go).second) return;
+      for (auto& c : go->components_)
+        if (c->awoken_) c->OnDestroy();
+      for (Transform* t : go->transform_->children()) collect(t->gameObject());
+    };
+    for (Object* o : queue) {
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        collect(go);
+      } else if (auto* c = static_cast<Component*>(o)) {
+        if (c->awoken_) c->OnDestroy();
+        freeComponents.push_back({c->gameObject_, c});
+      }
+    }
+    auto dead = [](const Component* c) { return c->IsDestroying(); };
+    for (auto& l : lists_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
+    for (auto& l : pendingLists_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
+    for (auto& [go, c] : freeComponents) {
+      if (freeObjects.count(go)) continue;
+      auto& cs = go->components_;
+      cs.erase(std::remove_if(cs.begin(), cs.end(), [c = c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+               cs.end());
+    }
+    if (!freeObjects.empty()) {
+      for (const GameObject* go : freeObjects) {
+        Transform* p = go->transform_->parent_;
+        if (p && !freeObjects.count(p->gameObject())) {
+          auto& sib = p->children_;
+          sib.erase(std::remove(sib.begin(), sib.end(), go->transform_), sib.end());
+        }
+      }
+      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                    [&](const std::unique_ptr<GameObject>& g) { return freeObjects.count(g.get()) > 0; }),
+                     objects_.end());
+    }
+  }
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  GameObject* root = go->transform_->root()->gameObject();
+  std::function<void(GameObject*)> mark = [&](GameObject* g) {
+    g->scene_ = kDontDestroyHandle;
+    for (Transform* t : g->transform_->children()) mark(t->gameObject());
+  };
+  mark(root);
+}
+
+// ---------------------------------------------------------------------------
+// Scenes
+
+bool World::LoadSceneList(std::string* error) {
+  std::vector<std::string> list;
+  if (!ReadSceneList(Assets::Path("scenes/index.json"), list, error)) return false;
+  sceneList_ = std::move(list);
+  return true;
+}
+
+void World::LoadScene(std::string_view name) {
+  pendingScene_ = std::string(name);
+  pendingIndex_ = -1;
+  hasPendingScene_ = true;
+}
+
+void World::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(sceneList_.size())) {
+    Log::Error("LoadScene: no scene at index " + std::to_string(buildIndex));
+    return;
+  }
+  pendingScene_ = sceneList_[size_t(buildIndex)];
+  pendingIndex_ = buildIndex;
+  hasPendingScene_ = true;
+}
+
+bool World::LoadSceneNow(std::string_view name, std::string* error) {
+  return DoLoadScene(std::string(name), -1, error);
+}
+
+bool World::DoLoadScene(const std::string& name, int index, std::string* error) {
+  if (index < 0) {
+    auto it = std::find(sceneList_.begin(), sceneList_.end(), name);
+    index = it == sceneList_.end() ? -1 : int(it - sceneList_.begin());
+  }
+  auto hooks = hooks_[int(FrameStage::SceneUnload)];
+  for (auto& h : hooks) h.f();
+  for (auto& go : objects_)
+    if (go->scene_ != kDontDestroyHandle && !go->transform_->parent_) Destroy(go.get());
+  ProcessDestroyQueue();
+
+  SceneInfo info{name, index, nextSceneHandle_++};
+  activeScene_ = info;
+  std::vector<GameObject*> created;
+  std::string err;
+  if (!LoadSceneFile(Assets::Path("scenes/" + name + ".json"), created, &err)) {
+    lastLoadError_ = err;
+    if (error) *error = err;
+    return false;
+  }
+  ActivateCreated(created);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Application
+
+void World::Quit() {
+  quitRequested = true;
+  std::vector<Ref<Component>> all;
+  for (auto& go : objects_)
+    for (auto& c : go->components_)
+      if (!c->IsDestroying()) all.emplace_back(c.get());
+  for (auto& r : all)
+    if (Component* c = r.get()) c->OnApplicationQuit();
+}
+
+void World::SetPaused(bool paused) {
+  std::vector<Ref<Component>> all;
+  for (auto& go : objects_)
+    for (auto& c : go->components_)
+      if (!c->IsDestroying()) all.emplace_back(c.get());
+  for (auto& r : all)
+    if (Component* c = r.get()) c->OnApplicationPause(paused);
+}
+
+// ---------------------------------------------------------------------------
+// Routines
+
+std::shared_ptr<RoutineState> World::Start(Routine r, Behaviour* owner, bool isInvoke) {
+  auto s = std::make_shared<RoutineState>();
+  if (!r.valid()) {
+    s->done = true;
+    return s;
+  }
+  if (owner && (owner->IsDestroying() || !owner->gameObject()->activeInHierarchy())) {
+    Log::Warning("StartRoutine: '" + owner->name() + "' is inactive; the routine does not start");
+    s->stopped = true;
+    return s;
+  }
+  s->h = r.release();
+  s->h.promise().self = s.get();
+  s->owner = owner;
+  s->hasOwner = owner != nullptr;
+  s->isInvoke = isInvoke;
+  routines_.push_back(s);
+  s->running = true;
+  s->h.resume();
+  s->running = false;
+  if (s->h.done()) {
+    s->done = true;
+    s->h.destroy();
+    s->h = {};
+  } else if (s->stopped) {
+    s->h.destroy();
+    s->h = {};
+  }
+  return s;
+}
+
+void World::StopRoutinesOf(const Behaviour* owner, bool invokesOnly) {
+  for (auto& s : routines_) {
+    if (!s->hasOwner || s->done || s->stopped) continue;
+    if (s->owner.get() != owner) continue;
+    if (invokesOnly && !s->isInvoke) continue;
+    s->stopped = true;
+    if (!s->running && s->h) {
+      s->h.destroy();
+      s->h = {};
+    }
+  }
+}
+
+bool World::HasInvokes(const Behaviour* owner) const {
+  for (auto& s : routines_)
+    if (s->isInvoke && !s->done && !s->stopped && s->owner.get() == owner) return true;
+  return false;
+}
+
+void World::ResumeRoutines(int phase) {
+  g_phase = phase;
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+    std::shared_ptr<RoutineState> s = routines_[i];
+    if (s->done || s->stopped || !s->h) continue;
+    if (s->hasOwner) {
+      Behaviour* o = s->owner.get();
+      if (!o || o->IsDestroying() || !o->gameObject()->activeInHierarchy()) {
+        s->stopped = true;
+        s->h.destroy();
+        s->h = {};
+        continue;
+      }
+    }
+    auto& p = s->h.promise();
+    bool ready = false;
+    switch (p.wait) {
+      case WaitKind::None: ready = phase == kPhaseUpdate; break;
+      case WaitKind::NextFrame: ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame; break;
+      case WaitKind::Seconds:
+        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::time + 1e-9 >= p.until;
+        break;
+      case WaitKind::RealSeconds:
+        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::realtimeSinceStartup + 1e-9 >= p.until;
+        break;
+      case WaitKind::EndOfFrame: ready = phase == kPhaseEndOfFrame && Time::frameCount >= p.readyFrame; break;
+      case WaitKind::NextFixedStep: ready = phase == kPhaseFixed && double(g_fixedSteps) >= p.until; break;
+      case WaitKind::Until: ready = phase == kPhaseUpdate && (!p.pred || p.pred()); break;
+      case WaitKind::Child: ready = phase == kPhaseUpdate && (!p.child || p.child->done || p.child->stopped); break;
+    }
+    if (!ready || s->stopped || !s->h) continue;
+    p.wait = WaitKind::None;
+    p.pred = nullptr;
+    p.child.reset();
+    s->running = true;
+    s->h.resume();
+    s->running = false;
+    if (s->h.done()) {
+      s->done = true;
+      s->h.destroy();
+      s->h = {};
+    } else if (s->stopped) {
+      s->h.destroy();
+      s->h = {};
+    }
+  }
+  g_phase = kPhaseNone;
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const std::shared_ptr<RoutineState>& s) { return s->done || s->stopped; }),
+                  routines_.end());
+}
+
+namespace detail {
+int CurrentRoutinePhase() { return g_phase; }
+uint64_t FixedStepCount() { return g_fixedSteps; }
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+
+void Destroy(Object* o, float delay) { World::Get().Destroy(o, delay); }
+void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+
+}  // namespace eng
