@@ -1,0 +1,110 @@
+// Truncated and corrupted cloud bytes: never a crash, hang or huge
+// allocation; either the failure flag or a record that encodes again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "persistence/persistence_log.h"
+#include "persistence/serialization.h"
+#include "save_fixtures.h"
+
+namespace {
+std::atomic<std::size_t> gLargestAllocation{0};
+}
+
+// Counts the largest single request so the test can bound what hostile bytes
+// make the decoder allocate. The new/delete pair is malloc/free on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  std::size_t seen = gLargestAllocation.load(std::memory_order_relaxed);
+  while (n > seen && !gLargestAllocation.compare_exchange_weak(seen, n)) {
+  }
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace offroad {
+namespace {
+
+constexpr std::size_t kAllocationCeiling = 8u << 20;
+
+class HostileBytes : public ::testing::Test {
+ protected:
+  void SetUp() override { SetPersistenceLogSink([](std::string_view) {}); }
+  void TearDown() override { SetPersistenceLogSink({}); }
+};
+
+MissionsData FullMissions() {
+  MissionsData d;
+  d.available = std::vector<bool>(30, true);
+  d.activeMissions = std::make_shared<IntList>(IntList{3, 5, 8, 13, 21});
+  return d;
+}
+
+TEST_F(HostileBytes, TruncationAtEveryOffsetSetsTheFlag) {
+  auto save = Serialization::serialization(test::FullRecord());
+  for (std::size_t n = 0; n < save.size(); ++n) {
+    auto s = Serialization::deserialization(std::span(save.data(), n));
+    ASSERT_TRUE(Serialization::dataIsNull) << "prefix " << n;
+    ASSERT_EQ(s, GameSaveStruct{}) << "prefix " << n;
+  }
+  auto missions = MissionsSerialization::Serialization(FullMissions());
+  for (std::size_t n = 0; n < missions.size(); ++n) {
+    MissionsSerialization::Deserialization(std::span(missions.data(), n));
+    ASSERT_TRUE(MissionsSerialization::dataIsNull) << "prefix " << n;
+  }
+}
+
+TEST_F(HostileBytes, ChangedByteAtEveryOffsetFailsCleanlyOrReencodes) {
+  auto save = Serialization::serialization(test::FullRecord());
+  gLargestAllocation = 0;
+  int decoded = 0;
+  for (std::size_t at = 0; at < save.size(); ++at) {
+    for (uint8_t v : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0x80}, uint8_t{0xFF}, uint8_t(save[at] ^ 0x01)}) {
+      if (v == save[at]) continue;
+      auto bytes = save;
+      bytes[at] = v;
+      auto s = Serialization::deserialization(bytes);
+      if (Serialization::dataIsNull) {
+        ASSERT_FALSE(Serialization::error.empty());
+        continue;
+      }
+      ++decoded;
+      auto again = Serialization::deserialization(Serialization::serialization(s));
+      ASSERT_FALSE(Serialization::dataIsNull) << "offset " << at << ": " << Serialization::error;
+      ASSERT_EQ(again, s) << "offset " << at;
+    }
+  }
+  EXPECT_GT(decoded, 0);  // values changed inside primitives still decode
+  EXPECT_LT(gLargestAllocation.load(), kAllocationCeiling);
+
+  auto missions = MissionsSerialization::Serialization(FullMissions());
+  for (std::size_t at = 0; at < missions.size(); ++at) {
+    for (uint8_t v : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t(missions[at] ^ 0x01)}) {
+      auto bytes = missions;
+      bytes[at] = v;
+      auto d = MissionsSerialization::Deserialization(bytes);
+      if (MissionsSerialization::dataIsNull) continue;
+      auto again = MissionsSerialization::Deserialization(MissionsSerialization::Serialization(d));
+      ASSERT_FALSE(MissionsSerialization::dataIsNull) << "offset " << at;
+      ASSERT_EQ(again, d) << "offset " << at;
+    }
+  }
+  EXPECT_LT(gLargestAllocation.load(), kAllocationCeiling);
+}
+
+TEST_F(HostileBytes, OversizedInputIsRefusedUpFront) {
+  std::vector<uint8_t> big(2u << 20, 0);
+  Serialization::deserialization(big);
+  EXPECT_TRUE(Serialization::dataIsNull);
+  EXPECT_NE(Serialization::error.find("larger"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace offroad
