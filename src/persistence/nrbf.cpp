@@ -23,14 +23,26 @@ std::string GenericTypeName(std::string_view type, int arity) {
   return s;
 }
 
-std::string DictionaryTypeName() { return GenericTypeName("System.Collections.Generic.Dictionary", 2); }
-std::string ComparerTypeName() {
-  return GenericTypeName("System.Collections.Generic.GenericEqualityComparer", 1);
+const std::string& DictionaryTypeName() {
+  static const std::string name = GenericTypeName("System.Collections.Generic.Dictionary", 2);
+  return name;
 }
-std::string KeyValuePairTypeName() { return GenericTypeName("System.Collections.Generic.KeyValuePair", 2); }
-std::string ListTypeName() { return GenericTypeName("System.Collections.Generic.List", 1); }
-std::string LibraryFullName() {
-  return std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+const std::string& ComparerTypeName() {
+  static const std::string name = GenericTypeName("System.Collections.Generic.GenericEqualityComparer", 1);
+  return name;
+}
+const std::string& KeyValuePairTypeName() {
+  static const std::string name = GenericTypeName("System.Collections.Generic.KeyValuePair", 2);
+  return name;
+}
+const std::string& ListTypeName() {
+  static const std::string name = GenericTypeName("System.Collections.Generic.List", 1);
+  return name;
+}
+const std::string& LibraryFullName() {
+  static const std::string name =
+      std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+  return name;
 }
 
 // ---------------------------------------------------------------- writing
@@ -207,8 +219,8 @@ int Object::FindMember(std::string_view name) const {
   return -1;
 }
 
-Reader::Reader(std::span<const uint8_t> data, AllowList allow)
-    : data_(data), allow_(std::move(allow)), elementBudget_(data.size()) {}
+Reader::Reader(std::span<const uint8_t> data, const AllowList& allow)
+    : data_(data), allow_(allow), elementBudget_(data.size()) {}
 
 void Reader::Need(std::size_t n) const {
   if (n > data_.size() - pos_) throw DecodeError("stream truncated" + At(pos_));

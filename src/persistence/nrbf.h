@@ -71,11 +71,11 @@ enum class PrimitiveType : uint8_t {
 inline constexpr std::string_view kInt32TypeArg =
     "System.Int32, mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 std::string GenericTypeName(std::string_view type, int arity);
-std::string DictionaryTypeName();
-std::string ComparerTypeName();
-std::string KeyValuePairTypeName();
-std::string ListTypeName();
-std::string LibraryFullName();
+const std::string& DictionaryTypeName();
+const std::string& ComparerTypeName();
+const std::string& KeyValuePairTypeName();
+const std::string& ListTypeName();
+const std::string& LibraryFullName();
 
 // ---------------------------------------------------------------- writing
 
@@ -187,7 +187,8 @@ class Reader {
   static constexpr int kMaxDepth = 32;
   static constexpr std::size_t kMaxObjects = 1 << 16;
 
-  Reader(std::span<const uint8_t> data, AllowList allow);
+  // `allow` must outlive the reader.
+  Reader(std::span<const uint8_t> data, const AllowList& allow);
 
   // Parses the whole stream up to the message end; throws DecodeError.
   void Parse();
@@ -222,7 +223,7 @@ class Reader {
 
   std::span<const uint8_t> data_;
   std::size_t pos_ = 0;
-  AllowList allow_;
+  const AllowList& allow_;
   int32_t rootId_ = 0;
   std::size_t elementBudget_ = 0;
   std::unordered_set<int32_t> libraries_;

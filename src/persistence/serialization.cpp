@@ -154,7 +154,7 @@ class SaveWriter {
   void WritePairs(int32_t id, const IntDictionary& d) {
     static const std::vector<MemberSpec> specs = {Primitive("key", PrimitiveType::Int32),
                                                   Primitive("value", PrimitiveType::Int32)};
-    const std::string kvp = nrbf::KeyValuePairTypeName();
+    const std::string& kvp = nrbf::KeyValuePairTypeName();
     w_.Record(nrbf::RecordType::BinaryArray);
     w_.I32(id);
     w_.U8(0);
@@ -303,7 +303,7 @@ class SaveReader {
       if (const Object* a = r_.DerefOrNull(*pairs, what + ".KeyValuePairs")) {
         if (a->kind != Object::Kind::ObjectArray) throw DecodeError(what + ".KeyValuePairs: expected an array");
         entries.reserve(a->values.size());
-        const std::string kvp = nrbf::KeyValuePairTypeName();
+        const std::string& kvp = nrbf::KeyValuePairTypeName();
         for (const Value& e : a->values) {
           const Object& p = r_.Deref(e, what + " pair");
           ExpectClass(p, kvp, what + " pair");
@@ -398,7 +398,7 @@ std::vector<uint8_t> MissionsSerialization::Serialization(const MissionsData& da
   w.Header(root);
   int32_t lib = w.NewId();
   w.Library(lib, nrbf::LibraryFullName());
-  const std::string list = nrbf::ListTypeName();
+  const std::string& list = nrbf::ListTypeName();
   w.ClassHeader(root, "MissionsData",
                 {{"available", BinaryType::PrimitiveArray, PrimitiveType::Boolean, {}, 0},
                  {"activeMissions", BinaryType::SystemClass, PrimitiveType::Int32, list, 0}},
