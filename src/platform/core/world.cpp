@@ -12,6 +12,8 @@
 namespace eng {
 namespace {
 constexpr int kDontDestroyHandle = -1;
+// Clocks add float frame times; a wait due within this much counts as due.
+constexpr double kTimeSlack = 1e-4;
 enum Phase { kPhaseNone, kPhaseFixed, kPhaseUpdate, kPhaseEndOfFrame };
 int g_phase = kPhaseNone;
 uint64_t g_fixedSteps = 0;
@@ -132,7 +134,7 @@ void World::RunFrame() {
     delayed_.clear();
     for (auto& d : due) {
       if (!d.target) continue;
-      if (Time::time + 1e-9 >= d.at)
+      if (Time::time + kTimeSlack >= d.at)
         Destroy(d.target.get());
       else
         delayed_.push_back(d);
@@ -596,10 +598,10 @@ void World::ResumeRoutines(int phase) {
       case WaitKind::None: ready = phase == kPhaseUpdate; break;
       case WaitKind::NextFrame: ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame; break;
       case WaitKind::Seconds:
-        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::time + 1e-9 >= p.until;
+        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::time + kTimeSlack >= p.until;
         break;
       case WaitKind::RealSeconds:
-        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::realtimeSinceStartup + 1e-9 >= p.until;
+        ready = phase == kPhaseUpdate && Time::frameCount >= p.readyFrame && Time::realtimeSinceStartup + kTimeSlack >= p.until;
         break;
       case WaitKind::EndOfFrame: ready = phase == kPhaseEndOfFrame && Time::frameCount >= p.readyFrame; break;
       case WaitKind::NextFixedStep: ready = phase == kPhaseFixed && double(g_fixedSteps) >= p.until; break;

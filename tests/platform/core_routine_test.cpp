@@ -1,0 +1,170 @@
+// Routines, invokes, the frame's clocks and signals.
+#include <gtest/gtest.h>
+
+#include "platform/core/main_thread.h"
+#include "platform/core/routine.h"
+#include "platform/core/signal.h"
+#include "platform/core/world.h"
+#include "platform/testing/scoped_world.h"
+
+namespace eng {
+namespace {
+
+struct Runner : Behaviour {
+  std::vector<std::string> log;
+  Routine WaitGame(double s) {
+    co_await Seconds(s);
+    log.push_back("game");
+  }
+  Routine WaitReal(double s) {
+    co_await RealSeconds(s);
+    log.push_back("real");
+  }
+  Routine Child() {
+    log.push_back("child-start");
+    co_await NextFrame();
+    log.push_back("child-end");
+  }
+  Routine Parent() {
+    co_await Child();
+    log.push_back("parent-after-child");
+  }
+  Routine Instant() {
+    log.push_back("instant");
+    co_return;
+  }
+  Routine UntilFlag(bool* flag) {
+    co_await Until([flag] { return *flag; });
+    log.push_back("until");
+  }
+  Routine EndFrame() {
+    co_await EndOfFrame();
+    log.push_back("eof");
+  }
+};
+
+class Routines : public ::testing::Test {
+ protected:
+  testing::ScopedWorld sw;
+  Runner* r = GameObject::Create("r")->AddComponent<Runner>();
+};
+
+TEST_F(Routines, GameTimeWaitsStandStillWhilePausedRealTimeWaitsDoNot) {
+  r->StartRoutine(r->WaitGame(0.5));
+  r->StartRoutine(r->WaitReal(0.5));
+  Time::timeScale = 0;
+  sw.Frames(30);  // 0.6 s of real time
+  EXPECT_EQ(r->log, (std::vector<std::string>{"real"}));
+  Time::timeScale = 1;
+  sw.Frames(24);
+  EXPECT_EQ(r->log.size(), 1u);
+  sw.Frames(2);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST_F(Routines, ChildRoutinesRunAtOnceAndParentWaits) {
+  r->StartRoutine(r->Parent());
+  EXPECT_EQ(r->log, (std::vector<std::string>{"child-start"}));
+  sw.Frames(1);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"child-start", "child-end"}));
+  sw.Frames(1);
+  EXPECT_EQ(r->log.back(), "parent-after-child");
+}
+
+TEST_F(Routines, StopAndHandles) {
+  RoutineHandle h = r->StartRoutine(r->WaitGame(0.1));
+  EXPECT_TRUE(h.running());
+  r->StopRoutine(h);
+  EXPECT_FALSE(h.running());
+  RoutineHandle done = r->StartRoutine(r->Instant());
+  EXPECT_FALSE(done.running());
+  sw.Frames(20);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"instant"}));
+}
+
+TEST_F(Routines, UntilAndEndOfFrame) {
+  bool flag = false;
+  r->StartRoutine(r->UntilFlag(&flag));
+  r->StartRoutine(r->EndFrame());
+  sw.Frames(3);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"eof"}));
+  flag = true;
+  sw.Frames(1);
+  EXPECT_EQ(r->log.back(), "until");
+}
+
+TEST_F(Routines, InvokeRepeatingFirstAfterDelayThenEachPeriod) {
+  int n = 0;
+  r->InvokeRepeating([&] { ++n; }, 1.0f, 1.0f);
+  EXPECT_TRUE(r->IsInvoking());
+  sw.Frames(49);
+  EXPECT_EQ(n, 0);
+  sw.Frames(2);
+  EXPECT_EQ(n, 1);
+  sw.Frames(50);
+  EXPECT_EQ(n, 2);
+  r->CancelInvoke();
+  EXPECT_FALSE(r->IsInvoking());
+  sw.Frames(100);
+  EXPECT_EQ(n, 2);
+}
+
+TEST_F(Routines, DestroyedOwnerStopsItsRoutines) {
+  RoutineHandle h = r->StartRoutine(r->WaitGame(1));
+  Destroy(r->gameObject());
+  sw.Frames(1);
+  EXPECT_FALSE(h.running());
+}
+
+TEST(Frame, ClocksScaleCapAndLockstep) {
+  testing::ScopedWorld sw(false);
+  World::Get().Step(0.5);  // one long frame
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime, 0.5f);
+  EXPECT_FLOAT_EQ(Time::deltaTime, Time::maximumDeltaTime);
+  Time::timeScale = 0.5f;
+  World::Get().Step(0.1);
+  EXPECT_FLOAT_EQ(Time::deltaTime, 0.05f);
+
+  struct Steps : Behaviour {
+    int fixed = 0;
+    void FixedUpdate() override {
+      ++fixed;
+      EXPECT_FLOAT_EQ(Time::deltaTime, Time::fixedDeltaTime);
+    }
+  };
+  testing::ScopedWorld lock(true);
+  auto* s = GameObject::Create("s")->AddComponent<Steps>();
+  lock.Frames(10);
+  EXPECT_EQ(s->fixed, 10) << "lockstep: one physics step per frame at time scale 1";
+  Time::timeScale = 0;
+  lock.Frames(10);
+  EXPECT_EQ(s->fixed, 10) << "a paused frame runs no physics step";
+}
+
+TEST(Frame, ServiceAnswersArriveAtTheStartOfTheNextFrame) {
+  testing::ScopedWorld sw;
+  int got = 0;
+  MainThread::Post([&] { got = int(Time::frameCount); });
+  EXPECT_EQ(got, 0);
+  sw.Frames(1);
+  EXPECT_EQ(got, 1);
+}
+
+TEST(SignalTest, SubscribeUnsubscribeDuringInvoke) {
+  Signal<int> s;
+  int a = 0, b = 0;
+  Signal<int>::Id idb = 0;
+  s.Subscribe([&](int v) {
+    a += v;
+    s.Unsubscribe(idb);
+  });
+  idb = s.Subscribe([&](int v) { b += v; });
+  s.Invoke(2);
+  s.Invoke(3);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 0) << "removed before its turn in the first invocation";
+  EXPECT_EQ(s.listenerCount(), 1u);
+}
+
+}  // namespace
+}  // namespace eng
