@@ -1,0 +1,31 @@
+#pragma once
+// The game's preference store, over the current backend (a MemoryPrefStore
+// until the application sets a SqlitePrefStore; a fresh memory store again
+// between tests). The frame calls EndFrame once per frame. Main thread only.
+#include <memory>
+
+#include "platform/store/pref_store.h"
+
+namespace eng {
+
+class PlayerPrefs {
+ public:
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetInt(std::string_view key, int32_t value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static void Save();
+  static void EndFrame();
+
+  // Null puts a fresh MemoryPrefStore in place. The old backend is destroyed
+  // (a SqlitePrefStore commits on destruction).
+  static void SetBackend(std::unique_ptr<IPrefStore> backend);
+  static IPrefStore& Backend();
+};
+
+}  // namespace eng
