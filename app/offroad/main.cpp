@@ -1,0 +1,18 @@
+#include <iostream>
+
+#include "runner.h"
+
+int main(int argc, char** argv) {
+  offroad::runner::Options opt;
+  std::string error;
+  bool help = false;
+  if (!offroad::runner::ParseOptions(argc, argv, opt, error, help)) {
+    std::cerr << "offroad: " << error << "\n" << offroad::runner::Usage();
+    return 2;
+  }
+  if (help) {
+    std::cout << offroad::runner::Usage();
+    return 0;
+  }
+  return offroad::runner::Run(opt);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The game's command line and its headless run.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace offroad::runner {
+
+struct Options {
+  bool headless = false;
+  double dt = 1.0 / 60.0;
+  int frames = 600;
+  std::optional<int> seed;
+  std::string scene;       // empty: index 0 of the scene list
+  std::string script;      // input script file
+  std::string dataDir;     // empty: the user's data folder
+  std::string loadStore;   // JSON file merged into the store before the first frame
+  bool dumpStore = false;  // print the store as JSON at exit
+  std::string assets;      // empty: found from the working folder
+};
+
+// Parses argv; false with `error` for a bad command line. `help` is set for
+// --help.
+bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error, bool& help);
+const char* Usage();
+
+// Runs the game; returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace offroad::runner
