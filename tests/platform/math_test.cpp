@@ -51,6 +51,10 @@ TEST(Mathf, ScalarHelpersTable) {
       {"FloorToInt negative", float(Mathf::FloorToInt(-0.5f)), -1.f},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.got, c.want, 1e-5f) << c.what;
+  // Mixed int and float arguments pick the float form.
+  EXPECT_EQ(Mathf::Clamp(150.5f, 0, 100), 100.f);
+  EXPECT_EQ(Mathf::Max(0, 0.5f), 0.5f);
+  EXPECT_EQ(Mathf::Clamp(7, 0, 5), 5);
   EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
   EXPECT_FALSE(Mathf::Approximately(1.0f, 1.0001f));
   EXPECT_TRUE(Mathf::Epsilon > 0.0f);

@@ -18,11 +18,18 @@
 // glm::vec3, so they cannot be members); quaternion helpers are in struct Quat.
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace eng {
+
+// Mixed int and float arguments (Clamp(speed, 0, 100)) take the float form
+// instead of being ambiguous between the int and float overloads.
+template <class... T>
+concept MixedFloatArgs = (std::is_arithmetic_v<T> && ...) && (std::is_floating_point_v<T> || ...) &&
+                         !(std::is_same_v<T, float> && ...);
 
 using Vector2 = glm::vec2;
 using Vector3 = glm::vec3;
@@ -77,6 +84,15 @@ struct Mathf {
   static int Min(int a, int b) { return a < b ? a : b; }
   static float Max(float a, float b) { return a > b ? a : b; }
   static int Max(int a, int b) { return a > b ? a : b; }
+  template <class A, class B, class C>
+    requires MixedFloatArgs<A, B, C>
+  static float Clamp(A v, B min, C max) { return Clamp(float(v), float(min), float(max)); }
+  template <class A, class B>
+    requires MixedFloatArgs<A, B>
+  static float Min(A a, B b) { return Min(float(a), float(b)); }
+  template <class A, class B>
+    requires MixedFloatArgs<A, B>
+  static float Max(A a, B b) { return Max(float(a), float(b)); }
   static float Pow(float f, float p);
   static float Sqrt(float f);
   static float Sin(float rad);
