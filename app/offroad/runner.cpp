@@ -8,6 +8,7 @@
 
 #include "input_driver.h"
 #include "platform/core/layers.h"
+#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
@@ -88,15 +89,6 @@ std::string DefaultDataDir() {
   return "offroad-data";
 }
 
-bool ReadText(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // Script actions in flight: started at their time, ended after their length.
 struct Playback {
   std::vector<ScriptAction> actions;
@@ -163,7 +155,7 @@ int Run(const Options& opt) {
   PlayerPrefs::SetBackend(std::move(store));
   if (!opt.loadStore.empty()) {
     std::string text, error;
-    if (!ReadText(opt.loadStore, text)) {
+    if (!ReadFileBytes(opt.loadStore, text)) {
       std::cerr << "offroad: cannot read " << opt.loadStore << "\n";
       return 1;
     }
@@ -177,7 +169,7 @@ int Run(const Options& opt) {
   Playback pb;
   if (!opt.script.empty()) {
     std::string text;
-    if (!ReadText(opt.script, text)) {
+    if (!ReadFileBytes(opt.script, text)) {
       std::cerr << "offroad: cannot read the script " << opt.script << "\n";
       return 1;
     }

@@ -58,15 +58,6 @@ bool SafeResourcePath(std::string_view p) {
   return true;
 }
 
-bool ReadFile(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 // Templates and raw files are the core's own kinds.
 struct BuiltInLoaders {
   BuiltInLoaders() {
@@ -89,7 +80,7 @@ struct BuiltInLoaders {
         if (!e.is_regular_file()) continue;
         if (e.path().stem() == base.filename()) {
           auto t = std::make_shared<TextAsset>();
-          if (ReadFile(e.path().string(), t->bytes)) return t;
+          if (ReadFileBytes(e.path().string(), t->bytes)) return t;
         }
       }
       return nullptr;
@@ -97,6 +88,15 @@ struct BuiltInLoaders {
   }
 } g_builtIn;
 }  // namespace
+
+bool ReadFileBytes(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
 
 const std::string& Assets::Root() {
   if (RootRef().empty()) RootRef() = FindDefaultRoot();

@@ -32,6 +32,9 @@ class TextAsset final : public Resource {
   std::string_view text() const { return bytes; }
 };
 
+// Reads a whole file; false when it cannot be opened.
+bool ReadFileBytes(const std::string& file, std::string& out);
+
 struct Assets {
   // The assets/ folder. Found at start-up; settable for tests and the runner.
   static const std::string& Root();

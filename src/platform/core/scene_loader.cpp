@@ -13,15 +13,13 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 
 bool ReadJsonFile(const std::string& file, json& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadFileBytes(file, text)) {
     error = file + ": cannot open";
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
   try {
-    out = json::parse(ss.str());
+    out = json::parse(text);
   } catch (const json::parse_error& e) {
     error = file + ": " + e.what();
     return false;
@@ -356,7 +354,8 @@ GameObject* BuildTemplate(const Prefab::Doc& doc, std::vector<GameObject*>& crea
 
 // --- Instantiate ---
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+namespace {
+GameObject* InstantiateWith(const Prefab& prefab, Transform* parent, const Vector3* position, const Quaternion* rotation) {
   if (!prefab.doc) return nullptr;
   std::vector<GameObject*> created;
   std::string error;
@@ -366,23 +365,16 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
     return nullptr;
   }
   if (parent) root->transform()->SetParent(parent, false);
+  if (position) root->transform()->SetPositionAndRotation(*position, *rotation);
   World::Get().ActivateCreated(created);
   return root;
 }
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) { return InstantiateWith(prefab, parent, nullptr, nullptr); }
 
 GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-  if (!prefab.doc) return nullptr;
-  std::vector<GameObject*> created;
-  std::string error;
-  GameObject* root = BuildTemplate(*prefab.doc, created, &error);
-  if (!root) {
-    Log::Error("Instantiate: " + error);
-    return nullptr;
-  }
-  if (parent) root->transform()->SetParent(parent, false);
-  root->transform()->SetPositionAndRotation(position, rotation);
-  World::Get().ActivateCreated(created);
-  return root;
+  return InstantiateWith(prefab, parent, &position, &rotation);
 }
 
 GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, Transform* parent) {

@@ -527,6 +527,21 @@ void World::SetPaused(bool paused) {
 // ---------------------------------------------------------------------------
 // Routines
 
+namespace {
+// Runs a routine to its next wait; frees its frame once it finished or was
+// stopped from inside.
+void ResumeOnce(RoutineState& s) {
+  s.running = true;
+  s.h.resume();
+  s.running = false;
+  if (s.h.done()) s.done = true;
+  if (s.done || s.stopped) {
+    s.h.destroy();
+    s.h = {};
+  }
+}
+}  // namespace
+
 std::shared_ptr<RoutineState> World::Start(Routine r, Behaviour* owner, bool isInvoke) {
   auto s = std::make_shared<RoutineState>();
   if (!r.valid()) {
@@ -544,17 +559,7 @@ std::shared_ptr<RoutineState> World::Start(Routine r, Behaviour* owner, bool isI
   s->hasOwner = owner != nullptr;
   s->isInvoke = isInvoke;
   routines_.push_back(s);
-  s->running = true;
-  s->h.resume();
-  s->running = false;
-  if (s->h.done()) {
-    s->done = true;
-    s->h.destroy();
-    s->h = {};
-  } else if (s->stopped) {
-    s->h.destroy();
-    s->h = {};
-  }
+  ResumeOnce(*s);
   return s;
 }
 
@@ -612,17 +617,7 @@ void World::ResumeRoutines(int phase) {
     p.wait = WaitKind::None;
     p.pred = nullptr;
     p.child.reset();
-    s->running = true;
-    s->h.resume();
-    s->running = false;
-    if (s->h.done()) {
-      s->done = true;
-      s->h.destroy();
-      s->h = {};
-    } else if (s->stopped) {
-      s->h.destroy();
-      s->h = {};
-    }
+    ResumeOnce(*s);
   }
   g_phase = kPhaseNone;
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
