@@ -10,6 +10,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
+#include "platform/localization/localization.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/store/player_prefs.h"
@@ -180,6 +181,10 @@ int Run(const Options& opt) {
       ++pb.failures;
     }
   }
+
+  // The chosen language is kept in the store, so it is read after the store.
+  Localization::LoadFolder(Assets::Path("localization"));
+  Localization::LoadStoredLanguage();
 
   if (opt.seed) Random::InitState(*opt.seed);
   World& world = World::Get();
