@@ -1,0 +1,269 @@
+#pragma once
+// Colliders. A collider belongs to the nearest Rigidbody at or above its
+// object (the body's compound shape); without one it is static. Triggers never
+// push anything: they report overlaps through OnTriggerEnter/Stay/Exit.
+//
+// Shape settings are read through accessors and changed through setters, so
+// the physics world hears of every change at once.
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "platform/core/resources.h"
+#include "platform/math/mathf.h"
+
+namespace eng {
+
+class Rigidbody;
+namespace phys {
+struct ColliderState;
+class PhysicsWorld;
+}  // namespace phys
+
+// An axis-aligned box in world space.
+struct Bounds {
+  Vector3 center{0, 0, 0};
+  Vector3 extents{0, 0, 0};
+  Bounds() = default;
+  Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
+  Vector3 size() const { return extents * 2.0f; }
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+  bool Contains(const Vector3& p) const;
+  bool Intersects(const Bounds& b) const;
+  void Encapsulate(const Vector3& p);
+};
+
+// How two colliders' coefficients combine; of two different rules the one
+// later in this list wins.
+enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
+
+struct PhysicMaterial {
+  // Bullet knows one friction coefficient per contact: dynamicFriction is it.
+  // staticFriction is kept for data and read by nothing in the solver.
+  float dynamicFriction = 0.6f;
+  float staticFriction = 0.6f;
+  float bounciness = 0.0f;
+  PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
+  PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("dynamicFriction", dynamicFriction);
+    v.field("staticFriction", staticFriction);
+    v.field("bounciness", bounciness);
+    v.field("frictionCombine", frictionCombine);
+    v.field("bounceCombine", bounceCombine);
+  }
+};
+
+class Collider : public Behaviour {
+ public:
+  ~Collider() override;
+
+  bool isTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool t);
+  const PhysicMaterial& material() const { return material_; }
+  void SetMaterial(const PhysicMaterial& m);
+
+  // The body this collider moves with, or null for a static collider.
+  Rigidbody* attachedRigidbody() const;
+  // World-space box around the shape as it stands in the physics world.
+  Bounds bounds() const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Internal: the physics world's record of this collider (null when out).
+  phys::ColliderState* physicsState() const { return state_; }
+
+ protected:
+  Collider() = default;
+  // Shape settings changed: rebuild the shape before the next step or query.
+  void MarkShapeDirty();
+  template <class V>
+  void VisitCommon(V& v) {
+    v.field("isTrigger", isTrigger_);
+    v.field("material", material_);
+  }
+
+ private:
+  friend class phys::PhysicsWorld;
+  bool isTrigger_ = false;
+  PhysicMaterial material_;
+  phys::ColliderState* state_ = nullptr;
+};
+
+class BoxCollider final : public Collider {
+ public:
+  const Vector3& center() const { return center_; }
+  void SetCenter(const Vector3& c);
+  const Vector3& size() const { return size_; }
+  void SetSize(const Vector3& s);
+
+  template <class V>
+  void Visit(V& v) {
+    VisitCommon(v);
+    v.field("center", center_);
+    v.field("size", size_);
+  }
+
+ private:
+  Vector3 center_{0, 0, 0};
+  Vector3 size_{1, 1, 1};
+};
+
+class SphereCollider final : public Collider {
+ public:
+  const Vector3& center() const { return center_; }
+  void SetCenter(const Vector3& c);
+  float radius() const { return radius_; }
+  void SetRadius(float r);
+
+  template <class V>
+  void Visit(V& v) {
+    VisitCommon(v);
+    v.field("center", center_);
+    v.field("radius", radius_);
+  }
+
+ private:
+  Vector3 center_{0, 0, 0};
+  float radius_ = 0.5f;
+};
+
+class CapsuleCollider final : public Collider {
+ public:
+  const Vector3& center() const { return center_; }
+  void SetCenter(const Vector3& c);
+  float radius() const { return radius_; }
+  void SetRadius(float r);
+  // End to end, caps included; never less than 2 * radius in effect.
+  float height() const { return height_; }
+  void SetHeight(float h);
+  // The long axis: 0 = x, 1 = y, 2 = z.
+  int direction() const { return direction_; }
+  void SetDirection(int d);
+
+  template <class V>
+  void Visit(V& v) {
+    VisitCommon(v);
+    v.field("center", center_);
+    v.field("radius", radius_);
+    v.field("height", height_);
+    v.field("direction", direction_);
+  }
+
+ private:
+  Vector3 center_{0, 0, 0};
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
+};
+
+// Triangles for mesh colliders, in the collider's local frame. Triangles are
+// index triples; a face is front-facing where it winds clockwise seen from
+// outside (the frame is left-handed). uv, when present, has one entry per
+// vertex and gives the texture coordinate of ray hits.
+// As a resource: "<path>.mesh.json" under assets/resources/, holding
+// {"vertices": [[x,y,z], ...], "triangles": [i, ...], "uv": [[u,v], ...]}.
+class CollisionMesh final : public Resource {
+ public:
+  std::vector<Vector3> vertices;
+  std::vector<int> triangles;
+  std::vector<Vector2> uv;
+
+  // An empty string when the mesh is usable, else what is wrong with it.
+  std::string Validate() const;
+  template <class V>
+  void Visit(V& v) {
+    v.field("vertices", vertices);
+    v.field("triangles", triangles);
+    v.field("uv", uv);
+  }
+};
+
+class MeshCollider final : public Collider {
+ public:
+  // Convex: the hull of the vertices, usable on moving bodies. A non-convex
+  // mesh on a dynamic body falls back to its hull with a warning.
+  bool convex() const { return convex_; }
+  void SetConvex(bool c);
+  // The mesh in use: the resource when set, else the inline one.
+  const CollisionMesh* mesh() const;
+  void SetMesh(std::shared_ptr<const CollisionMesh> m);
+  // Inline data, as a scene file gives it.
+  void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::vector<Vector2> uv = {});
+
+  template <class V>
+  void Visit(V& v) {
+    VisitCommon(v);
+    v.field("convex", convex_);
+    v.field("sharedMesh", sharedMesh_);
+    v.field("vertices", inline_.vertices);
+    v.field("triangles", inline_.triangles);
+    v.field("uv", inline_.uv);
+  }
+
+ private:
+  bool convex_ = false;
+  std::shared_ptr<CollisionMesh> sharedMesh_;
+  std::shared_ptr<const CollisionMesh> set_;
+  CollisionMesh inline_;
+};
+
+enum class TerrainGenerator { Heights, Flat, Sine };
+
+// A height grid over x (width) and z (depth), starting at the object's
+// origin, which is the grid's minimum corner. Heights are metres above the
+// object, row by row: heights[iz * resolution + ix]. Static only.
+// Generators fill the grid when no heights are given: Flat (all zero) or Sine
+// (amplitude * sin(2 pi x / wavelength) * sin(2 pi z / wavelength)).
+class TerrainCollider final : public Collider {
+ public:
+  float width() const { return width_; }
+  float depth() const { return depth_; }
+  int resolution() const { return resolution_; }  // samples per side, >= 2
+  const std::vector<float>& heights() const { return heights_; }
+  // Sets the whole grid; false (and nothing changed) when heights.size() is not
+  // resolution * resolution, resolution < 2 or a size is not positive.
+  bool SetHeights(float width, float depth, int resolution, std::vector<float> heights);
+  void SetGenerator(TerrainGenerator g, float amplitude = 0, float wavelength = 10);
+  // Height of the surface (world y) under a world point, bilinear between
+  // samples; the object's y when outside the grid.
+  float SampleHeight(const Vector3& worldPoint) const;
+
+  template <class V>
+  void Visit(V& v) {
+    VisitCommon(v);
+    v.field("width", width_);
+    v.field("depth", depth_);
+    v.field("resolution", resolution_);
+    v.field("heights", heights_);
+    v.field("generator", generator_);
+    v.field("amplitude", amplitude_);
+    v.field("wavelength", wavelength_);
+  }
+
+  // The grid as used: generated or checked (internal, for the physics world).
+  const std::vector<float>& EffectiveHeights() const;
+
+ private:
+  float width_ = 100;
+  float depth_ = 100;
+  int resolution_ = 2;
+  std::vector<float> heights_;
+  TerrainGenerator generator_ = TerrainGenerator::Heights;
+  float amplitude_ = 0;
+  float wavelength_ = 10;
+  mutable std::vector<float> effective_;
+  mutable bool effectiveValid_ = false;
+};
+
+}  // namespace eng
+
+ENG_ENUM_NAMES(eng::PhysicMaterialCombine, "Average", "Minimum", "Multiply", "Maximum");
+ENG_ENUM_NAMES(eng::TerrainGenerator, "Heights", "Flat", "Sine");
