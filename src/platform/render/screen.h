@@ -1,0 +1,71 @@
+#pragma once
+// Screen and application facts the game reads, and the few it writes.
+// Headless they are plain values; the windowed front-end keeps them true.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/mathf.h"
+
+namespace eng {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+  constexpr Rect() = default;
+  constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+  float xMin() const { return x; }
+  float yMin() const { return y; }
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 position() const { return {x, y}; }
+  Vector2 size() const { return {width, height}; }
+  Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  bool Contains(const Vector2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct SleepTimeout {
+  static constexpr int NeverSleep = -1;
+  static constexpr int SystemSetting = -2;
+};
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+struct Screen {
+  static inline int width = 1920;
+  static inline int height = 1080;
+  static inline float dpi = 96;
+  static inline int sleepTimeout = SleepTimeout::SystemSetting;
+  static inline ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+  static inline bool fullScreen = false;
+
+  // The whole screen unless a device notch or bar was declared.
+  static Rect safeArea();
+  static void SetSafeArea(const Rect& r);
+  static void ClearSafeArea();
+  // Resizes the screen; a declared safe area is kept.
+  static void SetResolution(int w, int h, bool fullscreen = false);
+  static float aspect() { return height > 0 ? float(width) / float(height) : 1.0f; }
+};
+
+enum class RuntimePlatform { LinuxPlayer, LinuxEditor, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+
+struct Application {
+  static inline int targetFrameRate = -1;  // -1: the platform's default
+  static inline std::string identifier = "com.offroad.game";
+  static inline std::string version = "1.0";
+  static inline std::string productName = "Offroad";
+  static inline std::string companyName = "Offroad";
+  static inline RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  static inline bool isPlaying = true;
+  static inline bool isMobilePlatform = false;
+  static inline bool runInBackground = false;
+
+  // Recorded, never opened: the stand-in has no browser to hand them to.
+  static inline std::vector<std::string> openedURLs;
+  static void OpenURL(std::string_view url);
+  // Asks the frame to stop (the runner and the window honour it).
+  static void Quit();
+};
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+// Textures: a size and, when the game reads or writes pixels, the pixels.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/resources.h"
+#include "platform/math/mathf.h"
+
+namespace eng {
+
+class Texture2D : public Resource {
+ public:
+  Texture2D() = default;
+  // A readable texture filled with clear pixels, as made at run time.
+  Texture2D(int w, int h);
+
+  std::string name;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Pixels are kept (and GetPixel works) only for readable textures.
+  bool isReadable() const { return readable_; }
+
+  // Row 0 is the bottom row. Coordinates outside are clamped to the edge.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  // Bottom row first; the size must match.
+  bool SetPixels(const std::vector<Color>& pixels);
+  const std::vector<Color>& GetPixels() const { return pixels_; }
+  // Uploads pending pixel changes; the model only counts them.
+  void Apply() { ++applyCount_; }
+  int applyCount() const { return applyCount_; }
+
+  // For loaders: an unreadable texture of a known size.
+  void SetSizeOnly(int w, int h);
+
+ private:
+  int width_ = 0, height_ = 0;
+  bool readable_ = false;
+  int applyCount_ = 0;
+  std::vector<Color> pixels_;
+};
+
+// Reads a texture at assets/resources/<path>: "<path><jsonSuffix>" holding
+// {"width", "height", "pixels": [[r,g,b,a], ...] (bottom row first)} gives a
+// readable texture; "<path>.png" gives its size only. Null when neither file
+// exists; null with `error` set when a file is malformed.
+std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, const char* jsonSuffix,
+                                           std::string& error);
+
+}  // namespace eng
