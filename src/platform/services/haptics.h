@@ -1,0 +1,35 @@
+#pragma once
+// Device vibration.
+#include <memory>
+
+#include "platform/services/services.h"
+
+namespace eng {
+
+class IHaptics {
+ public:
+  virtual ~IHaptics() = default;
+  virtual bool SupportsHaptics() const = 0;
+  virtual void LightImpact() = 0;
+
+  static IHaptics& Get();
+  static void Set(std::shared_ptr<IHaptics> instance);
+};
+
+class LocalHaptics : public IHaptics {
+ public:
+  bool SupportsHaptics() const override { return supported_; }
+  // Counted whether or not the device supports it, as a call record.
+  void LightImpact() override { ++lightImpacts_; }
+
+  void SetSupported(bool supported) { supported_ = supported; }
+  int lightImpacts() const { return lightImpacts_; }
+
+  static LocalHaptics* Current();
+
+ private:
+  bool supported_ = true;
+  int lightImpacts_ = 0;
+};
+
+}  // namespace eng
