@@ -1,0 +1,375 @@
+#include "platform/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/reflect_json.h"
+#include "platform/core/statics.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace eng {
+namespace {
+
+std::vector<AudioSource*>& Sources() {
+  static std::vector<AudioSource*> s;
+  return s;
+}
+
+bool ReadAll(const std::string& file, std::string& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+uint32_t Le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t Le16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+// Only the header matters: the back end is silent.
+std::shared_ptr<AudioClip> ParseWav(const std::string& b, const std::string& file, std::string& error) {
+  if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
+    error = file + ": not a WAVE file";
+    return nullptr;
+  }
+  uint16_t channels = 0, blockAlign = 0;
+  uint32_t rate = 0;
+  bool haveFmt = false;
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    std::string id = b.substr(at, 4);
+    uint64_t size = Le32(b, at + 4);
+    size_t body = at + 8;
+    if (id == "fmt ") {
+      if (size < 16 || body + 16 > b.size()) break;
+      channels = Le16(b, body + 2);
+      rate = Le32(b, body + 4);
+      blockAlign = Le16(b, body + 12);
+      haveFmt = true;
+    } else if (id == "data") {
+      if (!haveFmt || channels == 0 || rate == 0 || blockAlign == 0) {
+        error = file + ": bad or missing format chunk";
+        return nullptr;
+      }
+      // A streamed file may claim more data than it holds; trust what is there.
+      uint64_t bytes = std::min<uint64_t>(size, b.size() - body);
+      auto c = std::make_shared<AudioClip>();
+      c->frequency = int(rate);
+      c->channels = channels;
+      c->length = float(double(bytes / blockAlign) / double(rate));
+      return c;
+    }
+    at = body + size + (size & 1);
+  }
+  error = file + ": no data chunk";
+  return nullptr;
+}
+
+std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::string name = fs::path(path).filename().string();
+  std::error_code ec;
+  std::string bytes;
+  const std::string jsonFile = Assets::Path("resources/" + path + ".clip.json");
+  if (fs::exists(jsonFile, ec)) {
+    if (!ReadAll(jsonFile, bytes)) {
+      error = jsonFile + ": cannot read";
+      return nullptr;
+    }
+    json j = json::parse(bytes, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+      error = jsonFile + ": not a JSON object";
+      return nullptr;
+    }
+    LoadContext ctx(jsonFile);
+    try {
+      auto c = std::make_shared<AudioClip>();
+      JsonReader r(j, ctx);
+      r.field("length", c->length);
+      r.field("frequency", c->frequency);
+      r.field("channels", c->channels);
+      r.Finish();
+      if (!j.contains("length")) ctx.Fail("needs \"length\" in seconds");
+      if (!(c->length >= 0) || !std::isfinite(c->length)) ctx.Fail("length must be a number of seconds >= 0");
+      if (c->frequency <= 0 || c->channels <= 0) ctx.Fail("frequency and channels must be positive");
+      c->name = name;
+      return c;
+    } catch (const std::exception& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
+  const std::string wav = Assets::Path("resources/" + path + ".wav");
+  if (fs::exists(wav, ec)) {
+    if (!ReadAll(wav, bytes)) {
+      error = wav + ": cannot read";
+      return nullptr;
+    }
+    auto c = ParseWav(bytes, wav, error);
+    if (c) c->name = name;
+    return c;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Resource> LoadMixer(const std::string& path, std::string& error) {
+  const std::string file = Assets::Path("resources/" + path + ".mixer.json");
+  std::string bytes;
+  if (!ReadAll(file, bytes)) return nullptr;
+  json j = json::parse(bytes, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = file + ": not a JSON object";
+    return nullptr;
+  }
+  LoadContext ctx(file);
+  try {
+    auto m = std::make_shared<AudioMixer>();
+    m->name = std::filesystem::path(path).filename().string();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      ctx.PushField(it.key());
+      if (it.key() == "parameters") {
+        if (!it->is_object()) ctx.Fail("expected {name: dB}");
+        for (auto p = it->begin(); p != it->end(); ++p) {
+          ctx.PushField(p.key());
+          float v = 0;
+          ReadValue(*p, v, ctx);
+          if (!std::isfinite(v)) ctx.Fail("not a finite number");
+          m->ExposeParameter(p.key(), v);
+          ctx.PopField();
+        }
+      } else if (it.key() == "groups") {
+        std::vector<std::string> groups;
+        ReadValue(*it, groups, ctx);
+        for (auto& g : groups) {
+          if (g.empty() || g.front() == '/' || g.back() == '/') ctx.Fail("bad group path '" + g + "'");
+          m->AddGroup(g);
+        }
+      } else {
+        ctx.Fail("unknown field");
+      }
+      ctx.PopField();
+    }
+    return m;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+// "Mixers/Vehicle/Master/Engine": the longest prefix that is a mixer, the
+// rest a group path in it.
+std::shared_ptr<Resource> LoadGroup(const std::string& path, std::string&) {
+  for (size_t cut = path.rfind('/'); cut != std::string::npos && cut > 0; cut = path.rfind('/', cut - 1)) {
+    std::string mixerPath = path.substr(0, cut);
+    std::error_code ec;
+    if (!std::filesystem::exists(Assets::Path("resources/" + mixerPath + ".mixer.json"), ec)) continue;
+    auto mixer = Resources::Load<AudioMixer>(mixerPath);
+    if (!mixer) return nullptr;
+    return mixer->FindGroup(path.substr(cut + 1));
+  }
+  return nullptr;
+}
+
+struct AudioLoaders {
+  AudioLoaders() {
+    Resources::RegisterLoader(typeid(AudioClip), LoadClip);
+    Resources::RegisterLoader(typeid(AudioMixer), LoadMixer);
+    Resources::RegisterLoader(typeid(AudioMixerGroup), LoadGroup);
+  }
+} g_audioLoaders;
+
+void ResetAudioStatics() {
+  AudioListener::volume = 1;
+  AudioListener::pause = false;
+}
+ENG_STATIC_RESET(ResetAudioStatics);
+
+// Audio runs in real time: a paused game (time scale 0) keeps its music.
+const int g_audioHook = World::Get().AddStageHook(FrameStage::Render, [] { AudioSource::AdvanceAll(Time::unscaledDeltaTime); });
+
+}  // namespace
+
+// --- mixer -------------------------------------------------------------------
+
+bool AudioMixer::SetFloat(std::string_view param, float value) {
+  auto it = values_.find(param);
+  if (it == values_.end() || !std::isfinite(value)) return false;
+  it->second = value;
+  return true;
+}
+
+bool AudioMixer::GetFloat(std::string_view param, float& value) const {
+  auto it = values_.find(param);
+  if (it == values_.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool AudioMixer::ClearFloat(std::string_view param) {
+  auto it = values_.find(param);
+  if (it == values_.end()) return false;
+  it->second = defaults_.find(param)->second;
+  return true;
+}
+
+std::vector<std::string> AudioMixer::parameterNames() const {
+  std::vector<std::string> out;
+  for (auto& [k, v] : values_) out.push_back(k);
+  return out;
+}
+
+void AudioMixer::ExposeParameter(std::string n, float def) {
+  values_[n] = def;
+  defaults_[std::move(n)] = def;
+}
+
+void AudioMixer::AddGroup(const std::string& groupPath) {
+  for (auto& g : groups_)
+    if (g->groupPath == groupPath) return;
+  if (groupPath != "Master") AddGroup("Master");
+  auto g = std::make_unique<AudioMixerGroup>();
+  g->groupPath = groupPath;
+  size_t slash = groupPath.rfind('/');
+  g->name = slash == std::string::npos ? groupPath : groupPath.substr(slash + 1);
+  g->audioMixer = this;
+  groups_.push_back(std::move(g));
+}
+
+std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view groupPath) {
+  if (groups_.empty()) AddGroup("Master");
+  for (auto& g : groups_)
+    if (g->groupPath == groupPath) return std::shared_ptr<AudioMixerGroup>(shared_from_this(), g.get());
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std::string_view sub) {
+  if (groups_.empty()) AddGroup("Master");
+  std::vector<std::shared_ptr<AudioMixerGroup>> out;
+  auto self = shared_from_this();
+  for (auto& g : groups_) {
+    const std::string& p = g->groupPath;
+    bool under = p == sub || (p.size() > sub.size() && p.compare(0, sub.size(), sub) == 0 && p[sub.size()] == '/');
+    if (under || g->name == sub) out.emplace_back(self, g.get());
+  }
+  return out;
+}
+
+// --- sources -----------------------------------------------------------------
+
+AudioSource::AudioSource() { Sources().push_back(this); }
+AudioSource::~AudioSource() {
+  auto& s = Sources();
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+}
+
+bool AudioSource::CanPlay(const char* what) const {
+  if (!isActiveAndEnabled()) {
+    Log::Warning(std::string("AudioSource.") + what + " on '" + name() + "': the source is disabled or inactive");
+    return false;
+  }
+  return true;
+}
+
+void AudioSource::Play() { PlayDelayed(0); }
+
+void AudioSource::PlayDelayed(float seconds) {
+  if (!CanPlay("Play")) return;
+  if (!clip) {
+    Log::Warning("AudioSource.Play on '" + name() + "': no clip");
+    return;
+  }
+  playing_ = true;
+  paused_ = false;
+  time_ = pitch < 0 ? clip->length : 0;
+  delay_ = std::max(0.0f, seconds);
+  ++playCount_;
+}
+
+void AudioSource::Stop() {
+  playing_ = false;
+  paused_ = false;
+  time_ = 0;
+  delay_ = 0;
+  oneShotVoices_.clear();
+}
+
+void AudioSource::Pause() {
+  if (playing_ || !oneShotVoices_.empty()) paused_ = true;
+}
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float) {
+  if (!CanPlay("PlayOneShot")) return;
+  if (!c) {
+    Log::Warning("AudioSource.PlayOneShot on '" + name() + "': no clip");
+    return;
+  }
+  oneShotLog_.push_back(c->name);
+  oneShotVoices_.push_back({c->length});
+}
+
+bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShotVoices_.empty()); }
+
+void AudioSource::SetTime(float t) {
+  if (!clip || !std::isfinite(t)) return;
+  time_ = Mathf::Clamp(t, 0.0f, clip->length);
+}
+
+float AudioSource::effectiveVolume() const {
+  return mute ? 0.0f : Mathf::Clamp01(volume) * Mathf::Clamp01(AudioListener::volume);
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::Advance(float dt) {
+  if (paused_ || (AudioListener::pause && !ignoreListenerPause)) return;
+  const float p = Mathf::Clamp(pitch, -3.0f, 3.0f);
+  for (auto& v : oneShotVoices_) v.remaining -= dt * std::abs(p);
+  oneShotVoices_.erase(std::remove_if(oneShotVoices_.begin(), oneShotVoices_.end(),
+                                      [](const Voice& v) { return v.remaining <= 0; }),
+                       oneShotVoices_.end());
+  if (!playing_) return;
+  if (delay_ > 0) {
+    float used = std::min(delay_, dt);
+    delay_ -= used;
+    dt -= used;
+  }
+  const float len = clip ? clip->length : 0;
+  time_ += dt * p;
+  if (time_ >= len || time_ < 0) {
+    if (loop && len > 0) {
+      time_ = std::fmod(time_, len);
+      if (time_ < 0) time_ += len;
+    } else if (!loop) {
+      playing_ = false;
+      time_ = 0;
+    } else {
+      time_ = 0;  // a looping empty clip plays on at 0
+    }
+  }
+}
+
+void AudioSource::AdvanceAll(float dt) {
+  // A source freed while advancing is not reached: advancing runs no code.
+  for (AudioSource* s : Sources())
+    if (!s->IsDestroying()) s->Advance(dt);
+}
+
+ENG_REGISTER_COMPONENT(AudioSource);
+ENG_REGISTER_COMPONENT(AudioListener);
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#pragma once
+// Audio as a model with a silent back end: clips have lengths, sources keep a
+// play-head that advances in real time, mixers keep exposed parameters in dB.
+// Nothing is heard; everything can be asserted.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/resources.h"
+
+namespace eng {
+
+// A sound by resource path: <path>.clip.json {"length": seconds} or a .wav
+// file, whose header gives the length.
+class AudioClip : public Resource {
+ public:
+  AudioClip() = default;
+  AudioClip(std::string n, float lengthSeconds) : name(std::move(n)), length(lengthSeconds) {}
+  std::string name;
+  float length = 0;  // seconds
+  int frequency = 44100;
+  int channels = 1;
+};
+
+class AudioMixer;
+
+class AudioMixerGroup : public Resource {
+ public:
+  std::string name;      // the last part of groupPath
+  std::string groupPath;  // "Master/Engine"
+  // The mixer it belongs to; a group handed out by the mixer keeps it alive.
+  AudioMixer* audioMixer = nullptr;
+};
+
+// <path>.mixer.json: {"parameters": {"MasterVolume": 0, ...}, "groups":
+// ["Master", "Master/Engine", ...]}. "Master" is always there.
+// A group is loaded as a resource by "<mixer path>/<group path>".
+class AudioMixer : public Resource, public std::enable_shared_from_this<AudioMixer> {
+ public:
+  std::string name;
+
+  // Only exposed parameters; false for another name or a value that is not
+  // a finite number.
+  bool SetFloat(std::string_view param, float value);
+  bool GetFloat(std::string_view param, float& value) const;
+  // Back to the default of the file.
+  bool ClearFloat(std::string_view param);
+  bool HasParameter(std::string_view param) const { return values_.count(param) != 0; }
+  std::vector<std::string> parameterNames() const;
+
+  // Groups whose path is subPath or lies under it, or whose name is subPath.
+  std::vector<std::shared_ptr<AudioMixerGroup>> FindMatchingGroups(std::string_view subPath);
+  std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view groupPath);
+
+  // For loaders and tests building a mixer in code.
+  void ExposeParameter(std::string name, float defaultValue);
+  void AddGroup(const std::string& groupPath);
+
+ private:
+  std::map<std::string, float, std::less<>> values_;
+  std::map<std::string, float, std::less<>> defaults_;
+  std::vector<std::unique_ptr<AudioMixerGroup>> groups_;
+};
+
+class AudioSource : public Behaviour {
+ public:
+  AudioSource();
+  ~AudioSource() override;
+
+  std::shared_ptr<AudioClip> clip;
+  std::shared_ptr<AudioMixerGroup> outputAudioMixerGroup;
+  float volume = 1;  // 0..1
+  float pitch = 1;   // -3..3
+  bool loop = false;
+  bool mute = false;
+  bool playOnAwake = true;
+  bool ignoreListenerPause = false;
+  float spatialBlend = 0;  // 0 flat, 1 fully 3D
+  int priority = 128;
+  float minDistance = 1;
+  float maxDistance = 500;
+
+  // Refused (with a warning) on a disabled source or an inactive object, and
+  // without a clip.
+  void Play();
+  void PlayDelayed(float seconds);
+  void Stop();
+  void Pause();
+  void UnPause();
+  void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1);
+
+  // The clip or a one-shot is sounding (not paused).
+  bool isPlaying() const;
+  bool isPaused() const { return paused_; }
+  // The clip's play-head in seconds; setting seeks within the clip.
+  float time() const { return time_; }
+  void SetTime(float t);
+  // What would reach the speakers: volume, mute and the listener together.
+  float effectiveVolume() const;
+
+  // Counters for tests: Play calls that started the clip, and one-shots by
+  // clip name in order.
+  int playCount() const { return playCount_; }
+  const std::vector<std::string>& oneShots() const { return oneShotLog_; }
+
+  // Advances every source; called by the frame at FrameStage::Render.
+  static void AdvanceAll(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("clip", clip);
+    v.field("outputAudioMixerGroup", outputAudioMixerGroup);
+    v.field("volume", volume);
+    v.field("pitch", pitch);
+    v.field("loop", loop);
+    v.field("mute", mute);
+    v.field("playOnAwake", playOnAwake);
+    v.field("ignoreListenerPause", ignoreListenerPause);
+    v.field("spatialBlend", spatialBlend);
+    v.field("priority", priority);
+    v.field("minDistance", minDistance);
+    v.field("maxDistance", maxDistance);
+    v.method("Play", &AudioSource::Play);
+    v.method("Stop", &AudioSource::Stop);
+    v.method("Pause", &AudioSource::Pause);
+  }
+
+ private:
+  void Advance(float dt);
+  bool CanPlay(const char* what) const;
+  struct Voice {
+    float remaining;
+  };
+  bool playing_ = false;
+  bool paused_ = false;
+  float time_ = 0;
+  float delay_ = 0;
+  int playCount_ = 0;
+  std::vector<Voice> oneShotVoices_;
+  std::vector<std::string> oneShotLog_;
+};
+
+class AudioListener : public Behaviour {
+ public:
+  static inline float volume = 1;  // 0..1, every source
+  // Holds every source's play-head except those that ignore it.
+  static inline bool pause = false;
+  template <class V>
+  void Visit(V&) {}
+};
+
+}  // namespace eng

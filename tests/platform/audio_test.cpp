@@ -1,0 +1,194 @@
+// Audio model: clip lengths from files, play-heads in real time, mixers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/audio.h"
+#include "platform/log/log.h"
+#include "platform/testing/scoped_world.h"
+
+namespace eng {
+namespace {
+
+class AudioModel : public ::testing::Test {
+ protected:
+  testing::ScopedWorld sw;  // lockstep: a frame is 0.02 s
+  std::filesystem::path root_;
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("offroad-audio-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_ / "resources" / "Sfx");
+    std::filesystem::create_directories(root_ / "scenes");
+    Assets::SetRoot(root_.string());
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  void Write(const std::string& rel, const std::string& bytes) {
+    std::ofstream(root_ / rel, std::ios::binary) << bytes;
+  }
+  static std::string Wav(uint32_t rate, uint16_t channels, uint32_t frames) {
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    uint16_t align = uint16_t(channels * 2);
+    std::string data(size_t(frames) * align, '\0');
+    std::string fmt = le16(1) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(16);
+    std::string body = "WAVE" + std::string("LIST") + le32(3) + "abc" + '\0' +  // an odd chunk, padded
+                       "fmt " + le32(16) + fmt + "data" + le32(uint32_t(data.size())) + data;
+    return "RIFF" + le32(uint32_t(body.size())) + body;
+  }
+  AudioSource* MakeSource(float length, bool loop = false) {
+    GameObject* go = GameObject::Create("Speaker");
+    auto* s = go->AddComponent<AudioSource>();
+    s->clip = std::make_shared<AudioClip>("Engine", length);
+    s->loop = loop;
+    return s;
+  }
+};
+
+TEST_F(AudioModel, ClipLengthsComeFromJsonOrTheWaveHeader) {
+  Write("resources/Sfx/Click.clip.json", R"({"length": 0.25})");
+  Write("resources/Sfx/Horn.wav", Wav(22050, 2, 11025));
+  Write("resources/Sfx/Broken.wav", "RIFF\x04\0\0\0WAVEjunk");
+  Write("resources/Sfx/Neg.clip.json", R"({"length": -1})");
+  auto click = Resources::Load<AudioClip>("Sfx/Click");
+  ASSERT_TRUE(click);
+  EXPECT_FLOAT_EQ(click->length, 0.25f);
+  EXPECT_EQ(click->name, "Click");
+  auto horn = Resources::Load<AudioClip>("Sfx/Horn");
+  ASSERT_TRUE(horn);
+  EXPECT_FLOAT_EQ(horn->length, 0.5f);
+  EXPECT_EQ(horn->channels, 2);
+  Log::Capture cap;
+  EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Broken"));
+  EXPECT_TRUE(cap.Contains("Broken.wav", LogLevel::Error));
+  EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Neg"));
+  EXPECT_TRUE(cap.Contains("length", LogLevel::Error));
+  EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Missing"));
+}
+
+TEST_F(AudioModel, PlayHeadAdvancesInRealTimeAndEnds) {
+  AudioSource* s = MakeSource(0.5f);
+  EXPECT_FALSE(s->isPlaying()) << "playOnAwake needs the clip at activation";
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  Time::timeScale = 0;  // a paused game still plays its sounds
+  sw.Frames(15);
+  EXPECT_NEAR(s->time(), 0.3f, 1e-4);
+  Time::timeScale = 1;
+  sw.Frames(15);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(s->playCount(), 1);
+
+  AudioSource* l = MakeSource(0.5f, true);
+  l->pitch = 2;
+  l->Play();
+  sw.Frames(15);
+  EXPECT_TRUE(l->isPlaying());
+  EXPECT_NEAR(l->time(), 0.1f, 1e-3) << "0.6 s of clip wrapped at 0.5";
+  l->Pause();
+  EXPECT_FALSE(l->isPlaying());
+  sw.Frames(10);
+  EXPECT_NEAR(l->time(), 0.1f, 1e-3);
+  l->UnPause();
+  AudioListener::pause = true;
+  sw.Frames(10);
+  EXPECT_NEAR(l->time(), 0.1f, 1e-3) << "the listener's pause holds it";
+  l->ignoreListenerPause = true;
+  sw.Frames(5);
+  EXPECT_NEAR(l->time(), 0.3f, 1e-3);
+  l->SetTime(0.45f);
+  EXPECT_FLOAT_EQ(l->time(), 0.45f);
+  l->SetTime(9);
+  EXPECT_FLOAT_EQ(l->time(), 0.5f);
+}
+
+TEST_F(AudioModel, DisabledSourcesRefuseAndStop) {
+  AudioSource* s = MakeSource(2, true);
+  s->Play();
+  s->SetEnabled(false);
+  EXPECT_FALSE(s->isPlaying()) << "disabling stops";
+  Log::Capture cap;
+  s->Play();
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_TRUE(cap.Contains("disabled", LogLevel::Warning));
+  s->SetEnabled(true);
+  EXPECT_TRUE(s->isPlaying()) << "playOnAwake plays again on enable";
+  s->gameObject()->SetActive(false);
+  EXPECT_FALSE(s->isPlaying());
+  s->clip.reset();
+  s->gameObject()->SetActive(true);
+  s->Play();
+  EXPECT_FALSE(s->isPlaying()) << "nothing to play";
+}
+
+TEST_F(AudioModel, OneShotsSoundForTheirLengthAndAreRecorded) {
+  AudioSource* s = MakeSource(5);
+  auto pop = std::make_shared<AudioClip>("Pop", 0.1f);
+  s->PlayOneShot(pop);
+  s->PlayOneShot(pop, 0.5f);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(s->oneShots(), (std::vector<std::string>{"Pop", "Pop"}));
+  sw.Frames(6);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(s->playCount(), 0) << "one-shots leave the clip alone";
+  s->mute = true;
+  EXPECT_EQ(s->effectiveVolume(), 0);
+  s->mute = false;
+  AudioListener::volume = 0.5f;
+  s->volume = 0.8f;
+  EXPECT_FLOAT_EQ(s->effectiveVolume(), 0.4f);
+  ResetAllStatics();
+  EXPECT_FLOAT_EQ(AudioListener::volume, 1);
+}
+
+TEST_F(AudioModel, MixersExposeOnlyTheirParameters) {
+  Write("resources/Sfx/Vehicle.mixer.json",
+        R"({"parameters": {"attenuation": -10, "lowPassFrequency": 22000}, "groups": ["Master/Engine", "Master/Tyres"]})");
+  Write("resources/Sfx/Bad.mixer.json", R"({"parameters": {"attenuation": "loud"}})");
+  auto m = Resources::Load<AudioMixer>("Sfx/Vehicle");
+  ASSERT_TRUE(m);
+  float v = 1;
+  EXPECT_TRUE(m->GetFloat("attenuation", v));
+  EXPECT_FLOAT_EQ(v, -10);
+  EXPECT_TRUE(m->SetFloat("attenuation", -80));
+  EXPECT_TRUE(m->GetFloat("attenuation", v));
+  EXPECT_FLOAT_EQ(v, -80);
+  EXPECT_FALSE(m->SetFloat("attenuation", std::nanf("")));
+  EXPECT_FALSE(m->SetFloat("Idle2Volume", 0)) << "not exposed";
+  EXPECT_FALSE(m->GetFloat("Idle2Volume", v));
+  EXPECT_TRUE(m->ClearFloat("attenuation"));
+  m->GetFloat("attenuation", v);
+  EXPECT_FLOAT_EQ(v, -10);
+
+  EXPECT_EQ(m->FindMatchingGroups("Master").size(), 3u);
+  ASSERT_EQ(m->FindMatchingGroups("Engine").size(), 1u);
+  auto engine = Resources::Load<AudioMixerGroup>("Sfx/Vehicle/Master/Engine");
+  ASSERT_TRUE(engine);
+  EXPECT_EQ(engine->name, "Engine");
+  EXPECT_EQ(engine->audioMixer, m.get());
+  EXPECT_FALSE(Resources::Load<AudioMixerGroup>("Sfx/Vehicle/Master/Horn"));
+
+  Log::Capture cap;
+  EXPECT_FALSE(Resources::Load<AudioMixer>("Sfx/Bad"));
+  EXPECT_TRUE(cap.Contains("attenuation", LogLevel::Error));
+}
+
+TEST_F(AudioModel, SceneSourcesPlayOnAwakeWithTheirClip) {
+  Write("resources/Sfx/Music.clip.json", R"({"length": 30})");
+  Write("resources/Sfx/Mix.mixer.json", R"({"parameters": {"MasterVolume": 0}, "groups": ["Master/Music"]})");
+  Write("scenes/Menu.json", R"({"objects": [{"id": 1, "name": "Music", "components": [
+    {"type": "AudioSource", "clip": "Sfx/Music", "loop": true, "volume": 0.7,
+     "outputAudioMixerGroup": "Sfx/Mix/Master/Music"}]}]})");
+  std::string err;
+  ASSERT_TRUE(World::Get().LoadSceneNow("Menu", &err)) << err;
+  auto* s = GameObject::Find("Music")->GetComponent<AudioSource>();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_FLOAT_EQ(s->volume, 0.7f);
+  ASSERT_TRUE(s->outputAudioMixerGroup);
+  EXPECT_EQ(s->outputAudioMixerGroup->groupPath, "Master/Music");
+}
+
+}  // namespace
+}  // namespace eng
