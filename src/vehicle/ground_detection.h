@@ -1,0 +1,102 @@
+#pragma once
+// Which surface each wheel of the player's car stands on, decided at every
+// physics step by the hit object's tag or the colour of the hit texture.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "vehicle/friction_preset.h"
+#include "vehicle/vehicle_common.h"
+
+namespace offroad {
+
+class VehicleController;
+class WheelController;
+
+// The texel of the main texture of the object's renderer under uv, opaque
+// black when it has none that is readable.
+Color MainTextureTexel(eng::GameObject* go, const Vector2& uv);
+
+class GroundDetection : public eng::Behaviour {
+ public:
+  // After every wheel controller of the step.
+  static constexpr int kExecutionOrder = 100;
+
+  struct SoundComponent {
+    float volume = 0.6f;
+    float pitch = 1.0f;
+    std::string clip;
+    template <class V>
+    void Visit(V& v) {
+      v.field("volume", volume);
+      v.field("pitch", pitch);
+      v.field("clip", clip);
+    }
+  };
+
+  struct GroundEntity {
+    std::string name;
+    std::vector<int> terrainTextureIndices;
+    std::vector<std::string> tags;
+    std::vector<Color> colors;
+    FrictionPresetEnum frictionPresetEnum = FrictionPresetEnum::TarmacDry;
+    bool slipBasedSkidIntensity = false;
+    float smokeIntensity = 30;
+    float dustIntensity = 0;
+    Color dustColor{1, 0.9216f, 0.0157f, 1};
+    Color darkDustColor{1, 0.9216f, 0.0157f, 1};
+    float powerReduction = 1;
+    float speedReduction = 1;
+    bool slipSensitiveSurfaceSound = false;
+    SoundComponent surfaceSoundComponent;
+    SoundComponent skidSoundComponent;
+    template <class V>
+    void Visit(V& v) {
+      v.field("name", name);
+      v.field("terrainTextureIndices", terrainTextureIndices);
+      v.field("tags", tags);
+      v.field("colors", colors);
+      v.field("frictionPresetEnum", frictionPresetEnum);
+      v.field("slipBasedSkidIntensity", slipBasedSkidIntensity);
+      v.field("smokeIntensity", smokeIntensity);
+      v.field("dustIntensity", dustIntensity);
+      v.field("dustColor", dustColor);
+      v.field("darkDustColor", darkDustColor);
+      v.field("powerReduction", powerReduction);
+      v.field("speedReduction", speedReduction);
+      v.field("slipSensitiveSurfaceSound", slipSensitiveSurfaceSound);
+      v.field("surfaceSoundComponent", surfaceSoundComponent);
+      v.field("skidSoundComponent", skidSoundComponent);
+    }
+  };
+
+  Color color{0, 0, 0, 1};
+  std::vector<GroundEntity> groundEntities;
+  // Wheel controller -> its entity (null when none), rebuilt every step.
+  std::vector<std::pair<WheelController*, const GroundEntity*>> currentGroundEntities;
+  Ref<VehicleController> vc;
+
+  void Awake() override;
+  void FixedUpdate() override;
+
+  // The entry for wc: false when the table holds none.
+  bool TryGetEntry(const WheelController* wc, const GroundEntity*& out) const;
+  const GroundEntity* GetCurrentGroundEntity(const WheelController& wc);
+  int GetCurrentGroundEntityIndex(const WheelController* wc) const;
+  Color GetGroundTextureColor(const WheelController& wc) const;
+  // The texel under (u, v) of a texture of w x h, both indexes kept on the
+  // texture (u or v of exactly 1 would read one past the end); -1 when the
+  // texture has no texels.
+  static int TexelIndex(float u, float v, int w, int h);
+  // The fallback entry of this scene, or null when the list is too short.
+  const GroundEntity* Fallback() const;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("groundEntities", groundEntities);
+    v.field("vc", vc);
+  }
+};
+
+}  // namespace offroad

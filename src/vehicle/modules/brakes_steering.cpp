@@ -1,0 +1,234 @@
+#include "platform/core/gameobject.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_host.h"
+#include "vehicle/wheel_controller.h"
+
+namespace offroad {
+
+using eng::Time;
+
+namespace {
+float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
+float Wrap180(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a > 180.0f) a -= 360.0f;
+  if (a < -180.0f) a += 360.0f;
+  return a;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Brakes
+
+void Brakes::SmoothedIntensity(VehicleController* vc, float v, float f) {
+  // Advanced once per wheel: the brake builds faster on cars with more wheels.
+  for (Wheel* w : vc->wheels) {
+    intensity = Mathf::SmoothDamp(intensity, std::fabs(v), intensityVelocity, smoothing, Mathf::Infinity, Time::deltaTime);
+    w->SetBrakeIntensity(f * intensity);
+  }
+}
+
+void Brakes::Update(VehicleController* vc) {
+  float v = vc->input.Vertical();
+  float S = vc->Speed();
+  float f = Mathf::Clamp(S * 50.0f, 0.25f, 1.0f);
+  Transmission& t = vc->transmission;
+
+  for (Wheel* w : vc->wheels) w->SetBrakeTorque(0);
+  if (v == 0)
+    for (Wheel* w : vc->wheels) w->AddBrakeTorque(frictionTorque);
+
+  int g = t.Gear();
+  if (S > t.GetMaxSpeedForGear(g) && t.transmissionType == TransmissionType::Manual && g != 0) {
+    for (Axle& a : vc->axles) {
+      if (!a.IsPowered()) continue;
+      for (Wheel* w : {&a.leftWheel, &a.rightWheel}) {
+        WheelController* wc = w->wheelController;
+        if (wc) w->SetBrakeTorque(f * wc->MaxPutDownForce() * 0.5f * wc->radius() * a.powerCoefficient);
+      }
+    }
+  }
+
+  float hb = vc->input.Handbrake();
+  if (hb != 0 && vc->active) {
+    for (Axle& a : vc->axles) {
+      if (a.handbrakeCoefficient <= 0) continue;
+      float tq = f * 2.0f * a.handbrakeCoefficient * maxTorque * hb;
+      a.leftWheel.AddBrakeTorque(tq);
+      a.rightWheel.AddBrakeTorque(tq);
+    }
+  }
+
+  active = false;
+
+  if (!vc->active || (brakeWhileIdle && std::fabs(v) < 0.05f && g == 0 && S < 0.1f)) {
+    for (Wheel* w : vc->wheels) w->SetBrakeIntensity(1);
+  }
+
+  float fv = vc->forwardVelocity;
+  if (t.transmissionType != TransmissionType::Manual) {
+    float gearDir = g < 0 ? -1.0f : 1.0f;
+    if (std::fabs(v) > 0.05f && (SignOf(v) != gearDir || SignOf(v) != SignOf(fv))) SmoothedIntensity(vc, v, f);
+  } else {
+    if ((v < 0 || SignOf(v) != SignOf(fv * t.GearRatio())) && S > 0.05f) SmoothedIntensity(vc, v, f);
+  }
+
+  if (vc->active) {
+    eng::Transform* tr = vc->transform();
+    // Pitch: rotation about the car's right axis, positive nose down.
+    Vector3 fwd = tr->forward();
+    float p = Wrap180(std::asin(Mathf::Clamp(-fwd.y, -1.0f, 1.0f)) * Mathf::Rad2Deg);
+    if ((v == 0 || active) && std::fabs(p) > 10.0f && SignOf(p) == SignOf(fv)) {
+      float h = Mathf::Clamp01(Mathf::Clamp(std::fabs(p) - 10.0f, 0.0f, 45.0f) * 0.03f);
+      float extra = vc->effects.lights.pressingBrake ? f * intensity : 0.0f;
+      for (Axle& a : vc->axles) {
+        a.leftWheel.SetBrakeIntensity(h + extra);
+        a.rightWheel.SetBrakeIntensity(h + extra);
+      }
+    }
+  }
+
+  if (airBrakes) airBrakePressure = Mathf::Clamp(airBrakePressure + Time::fixedDeltaTime, 0.0f, 3.0f);
+
+  if (vc->tracks.trackedVehicle) {
+    for (Wheel* w : vc->wheels) {
+      WheelController* wc = w->wheelController;
+      if (!wc) continue;
+      float lim = wc->MaxPutDownForce() * wc->radius();
+      w->SetBrakeTorque(Mathf::Clamp(w->BrakeTorque(), -lim, lim));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Steering
+
+void Steering::Initialize(VehicleController* v) {
+  vc = v;
+  if (steeringWheel) {
+    Vector3 e = steeringWheel->transform()->localEulerAngles();
+    auto pos = [](float a) { return a < 0 ? a + 360.0f : a; };
+    initialSteeringWheelRotation = Vector3(pos(e.x), pos(e.y), pos(e.z));
+  }
+}
+
+void Steering::Steer() {
+  const float dt = Time::deltaTime;
+  const float h = vc->input.Horizontal();
+  const float S = vc->Speed();
+  const float t = crossoverSpeed > 0 ? Mathf::Clamp01(S / crossoverSpeed) : 1.0f;
+  const float L = lowSpeedAngle + (highSpeedAngle - lowSpeedAngle) * t;
+  const float absL = std::fabs(L);
+
+  if (!vc->axles.empty()) {
+    const Axle& a = vc->axles.front();
+    float m = (a.leftWheel.SideSlipPercent() + a.rightWheel.SideSlipPercent()) * 0.5f;
+    slipPercentOnForwardAxle = Mathf::MoveTowards(slipPercentOnForwardAxle, m, dt);
+  }
+  targetAngle = absL * h;
+
+  float r = absL > 0 ? std::fabs(angleFortSteeringWheel) / absL : 0.0f;
+  if (h == 0) {
+    float k = 1.0f - 3.333f * Mathf::Min(r, 0.3f);
+    float rate = k < 0.3f ? 6.0f : 20.0f * Mathf::Min(k, 1.0f);
+    float target = Mathf::Clamp(r * 10.0f, 0.5f, 10.0f);
+    feedBackCoeff += (target - feedBackCoeff) * Mathf::Clamp01(rate * dt);
+  } else {
+    feedBackCoeff = 0;
+  }
+
+  bool counter = angleFortSteeringWheel != 0 && targetAngle != 0 && SignOf(angleFortSteeringWheel) != SignOf(targetAngle);
+  float q;
+  if (!counter) {
+    q = (highSpeedAngle != 0 ? std::fabs(angleFortSteeringWheel) / highSpeedAngle : 0.0f) + 1.0f;
+    q *= 0.0375f;
+    if (h == 0) q *= feedBackCoeff;
+  } else {
+    q = 30.0f * r < 1.0f ? 0.12f : Mathf::Min(30.0f * r, 20.0f) * 0.02f + 0.1f;
+  }
+  angleFortSteeringWheel =
+      Mathf::MoveTowards(angleFortSteeringWheel, targetAngle, q * 360.0f * dt * degreesPerSecondLimit / 60.0f);
+  float m = counter ? 3.0f : 1.0f;
+  angle = Mathf::MoveTowards(angle, targetAngle, m * degreesPerSecondLimit * dt * (h == 0 ? feedBackCoeff : 1.0f));
+  angle = Finite(angle);
+
+  for (Axle& a : vc->axles) {
+    float aa = angle * a.geometry.steerCoefficient;
+    float ack = aa - aa * a.geometry.ackermannPercent;
+    if (angle < 0) {
+      a.leftWheel.SetSteerAngle(aa);
+      a.rightWheel.SetSteerAngle(ack);
+    } else if (angle > 0) {
+      a.leftWheel.SetSteerAngle(ack);
+      a.rightWheel.SetSteerAngle(aa);
+    } else {
+      a.leftWheel.SetSteerAngle(aa);
+      a.rightWheel.SetSteerAngle(aa);
+    }
+    DamageHandler& d = vc->damage;
+    if (d.enabled && d.performanceDegradation && d.allowedDamage > 0) {
+      for (Wheel* w : {&a.leftWheel, &a.rightWheel})
+        w->SetSteerAngle(w->SteerAngle() + absL * (w->damage / d.allowedDamage) * w->damageSteerDirection);
+    }
+  }
+
+  if (vc->tracks.trackedVehicle && L != 0) {
+    float v = vc->input.Vertical();
+    for (Axle& a : vc->axles) {
+      float s = std::fabs(angle / L) * ((1.0f - v) * 0.5f + 0.5f) * trackedSteerIntensity;
+      if (angle < 0) {
+        a.leftWheel.SetBrakeIntensity(s);
+        a.rightWheel.SetMotorTorque(a.rightWheel.MotorTorque() + a.leftWheel.MotorTorque());
+        a.leftWheel.SetMotorTorque(0);
+      } else if (angle > 0) {
+        a.rightWheel.SetBrakeIntensity(s);
+        a.leftWheel.SetMotorTorque(a.leftWheel.MotorTorque() + a.rightWheel.MotorTorque());
+        a.rightWheel.SetMotorTorque(0);
+      }
+    }
+  }
+
+  float w = angleFortSteeringWheel * steeringWheelTurnRatio;
+  if (steeringWheel) {
+    VehicleHost* host = VehicleHost::current;
+    int inputType = host ? host->TouchInputType() : -1;
+    bool tiltOrWheel = inputType == 0 || inputType == 1;
+    if (tiltOrWheel) {
+      w = angle * steeringWheelTurnRatio;
+      float d = Wrap180(w - lastZAngle);
+      smoothcorrector = Mathf::Clamp(smoothing * std::fabs(d), 1.0f, 50.0f);
+      zAngle = lastZAngle = lastZAngle + Mathf::Clamp01(Time::fixedDeltaTime * smoothcorrector) * d;
+    }
+    eng::Transform* st = steeringWheel->transform();
+    st->SetLocalRotation(Quat::Euler(initialSteeringWheelRotation));
+    int cam = host ? host->CurrentCamera() : -1;
+    if (cam >= 0) {
+      if (cam == 1 && tiltOrWheel) {
+        Vector3 e = st->localEulerAngles();
+        st->SetLocalEulerAngles(Vector3(e.x, e.y, zAngle));
+      } else if (cam == 1) {
+        st->Rotate(Vector3(0, 0, 1), w, eng::Space::Self);
+      } else {
+        st->Rotate(Vector3(0, 0, 1), Mathf::Clamp(w, -85.0f, 85.0f), eng::Space::Self);
+      }
+    }
+  }
+  steeringHandsAngle = w;
+}
+
+void Steering::AdjustGeometry() {
+  for (Axle& a : vc->axles) {
+    WheelController* l = a.leftWheel.wheelController;
+    WheelController* r = a.rightWheel.wheelController;
+    if (l) {
+      Vector3 e = l->transform()->localEulerAngles();
+      l->transform()->SetLocalEulerAngles(Vector3(-a.geometry.casterAngle, a.geometry.toeAngle, e.z));
+    }
+    if (r) {
+      Vector3 e = r->transform()->localEulerAngles();
+      r->transform()->SetLocalEulerAngles(Vector3(-a.geometry.casterAngle, -a.geometry.toeAngle, e.z));
+    }
+  }
+}
+
+}  // namespace offroad

@@ -1,0 +1,113 @@
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"  // before physics.h, which needs it
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_host.h"
+#include "vehicle/wheel_controller.h"
+
+namespace offroad {
+
+using eng::Time;
+
+// ---------------------------------------------------------------- Fuel
+
+void Fuel::OutOfFuel(bool stopEngine) {
+  if (stopEngine) vc->engine.Stop();
+  VehicleHost* host = VehicleHost::current;
+  if (!host) return;
+  if (host->HasFuelController()) host->ShowOutOfFuelPanel();
+  host->PlayNoFuel();
+  host->HideMoveCarButton();
+  host->LockCarSettingsButton();
+}
+
+void Fuel::Update() {
+  const float dt = Time::fixedDeltaTime;
+  if (!useFuel) {
+    unitConsumption = consumptionPerHour = 0;
+    return;
+  }
+  Engine& e = vc->engine;
+  if (e.isRunning) {
+    float p = e.maxPower != 0 ? e.power / e.maxPower : 0.0f;
+    consumptionPerHour = Mathf::Max(25.0f, p * efficiency);
+    amount = Mathf::Clamp(amount - consumptionPerHour / 3600.0f * dt, 0.0f, capacity);
+    if (amount == 0 && e.isRunning) OutOfFuel(true);
+    distanceTraveled = vc->Speed() * dt;
+    measuredConsumption = consumptionPerHour / 3600.0f * dt;
+    float d = dt > 0 ? distanceTraveled * (3600.0f / dt) / 100000.0f : 0.0f;
+    unitConsumption = d == 0 ? 0.0f : Mathf::Clamp(measuredConsumption * (3600.0f / dt) / d, 0.0f, 99.9f);
+  } else {
+    unitConsumption = consumptionPerHour = 0;
+    if (amount > 0) {
+      e.Start();
+    } else if (amount == 0) {
+      VehicleHost* host = VehicleHost::current;
+      bool showing = host && host->OutOfFuelPanelShowing();
+      bool teleported = host && host->FuelTeleported();
+      bool venue = host && host->PlayerCarInVenue();
+      if (!showing && !teleported && !venue) OutOfFuel(false);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- FlipOver
+
+float FlipOver::VehicleAngle() const {
+  Vector3 up = vc->transform()->up();
+  Vector3 u = -eng::Physics::gravity;
+  if (Vec3::Magnitude(up) < 1e-6f || Vec3::Magnitude(u) < 1e-6f) return 0.0f;
+  return Vec3::Angle(up, u);
+}
+
+void FlipOver::DetectFlipOver() {
+  const float dt = Time::fixedDeltaTime;
+  int g = 0;
+  for (const Wheel* w : vc->wheels) g += w->IsGrounded() ? 1 : 0;
+  float angle = VehicleAngle();
+  if (vc->Speed() < maxDetectionSpeed && angle > allowedAngle && g <= int(vc->wheels.size()) / 2) {
+    timeSinceFlip += dt;
+    if (timeSinceFlip > timeout) flippedOver = true;
+  } else {
+    timeAfterRecovery += dt;
+    if (timeAfterRecovery > 1.0f || angle < 45.0f) {
+      flippedOver = false;
+      timeSinceFlip = timeAfterRecovery = 0;
+      direction = 0;
+    }
+  }
+}
+
+void FlipOver::Update() {
+  eng::Rigidbody* rb = vc->body();
+  if (!rb || rb->isKinematic()) return;
+  DetectFlipOver();
+  if (enabled) {
+    if (manual && vc->input.flipOver) {
+      vc->input.flipOver = false;
+      manualFlipoverInProgress = true;
+    }
+    bool recover = flippedOver && (!manual || manualFlipoverInProgress);
+    if (recover) {
+      eng::Transform* t = vc->transform();
+      if (direction == 0) {
+        Vector3 u = Vec3::Magnitude(eng::Physics::gravity) > 0 ? -Vec3::Normalized(eng::Physics::gravity) : Vec3::up;
+        float a = AngleSigned(t->up(), u, t->forward()) - 180.0f;
+        direction = a >= 0 ? 1.0f : -1.0f;
+      }
+      rb->SetConstraints(rb->constraints() | eng::kFreezePositionX | eng::kFreezePositionZ);
+      Quaternion turn = Quat::AngleAxis(rotationSpeed * Time::fixedDeltaTime, t->forward());
+      rb->SetRotation(turn * rb->rotation());
+    }
+  }
+  if (!flippedOver && wasFlippedOver) {
+    rb->SetConstraints(rb->constraints() & ~(eng::kFreezePositionX | eng::kFreezePositionZ));
+    manualFlipoverInProgress = false;
+    if (VehicleHost::current) VehicleHost::current->AddRacePenalty();
+  }
+  wasFlippedOver = flippedOver;
+}
+
+}  // namespace offroad

@@ -1,0 +1,90 @@
+#pragma once
+// The list of drivable vehicles and which of them is driven, and the desktop
+// keyboard driver that feeds the driven car's input record.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "vehicle/vehicle_common.h"
+
+namespace offroad {
+
+class VehicleController;
+
+class VehicleChanger : public eng::Behaviour {
+ public:
+  std::vector<Ref<VehicleController>> vehicles;
+  int currentIndex = 0;
+  std::string vehicleTag = "Vehicle";
+  bool deactivateAll = false;
+  bool characterBased = false;
+
+  void RemoveMissingVehicles();
+  void FindVehicles();
+  VehicleController* CurrentVehicle();
+  VehicleController* ActiveVehicleController();
+  void ChangeVehicle(int index);
+  void ChangeVehicle(VehicleController* v);
+  void NextVehicle() { ChangeVehicle(currentIndex + 1); }
+  VehicleController* NearestVehicleFrom(const eng::GameObject& o);
+  void DeactivateAllExceptActive();
+  void DeactivateAllIncludingActive();
+  static void SetCameras(VehicleController* vehicle, bool state);
+  bool DeactivateAll() const { return deactivateAll; }
+  void SetDeactivateAll(bool b) { deactivateAll = b; }
+  bool CharacterBased() const { return characterBased; }
+  void SetCharacterBased(bool b) { characterBased = b; }
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("vehicles", vehicles);
+    v.field("currentIndex", currentIndex);
+    v.field("vehicleTag", vehicleTag);
+    v.field("deactivateAll", deactivateAll);
+    v.method("NextVehicle", &VehicleChanger::NextVehicle);
+    v.method("FindVehicles", &VehicleChanger::FindVehicles);
+  }
+};
+
+class DesktopInputManager : public eng::Behaviour {
+ public:
+  // Input reaches the car in the frame it is read.
+  static constexpr int kExecutionOrder = -50;
+  enum class InputType : int32_t { Standard = 0, Mouse = 1, MouseSteer = 2 };
+  enum class VerticalInputType : int32_t { Standard = 0, ZeroToOne = 1, Composite = 2 };
+
+  InputType inputType = InputType::Standard;
+  VerticalInputType verticalInputType = VerticalInputType::Standard;
+  Ref<VehicleChanger> vehicleChanger;
+  Ref<VehicleController> vehicleController;
+  float vertical = 0;
+  float horizontal = 0;
+  bool stopCar = false;
+
+  void Start() override;
+  void Update() override;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("inputType", inputType);
+    v.field("verticalInputType", verticalInputType);
+    v.field("vehicleChanger", vehicleChanger);
+    v.field("vehicleController", vehicleController);
+    v.field("stopCar", stopCar);
+  }
+
+ private:
+  bool Has(const char* axis) const;
+  bool Pressed(const char* axis, int fallbackKey) const;
+  std::vector<std::string> axes_;
+  bool warnedFlip_ = false;
+};
+
+float GetMouseHorizontal();
+float GetMouseVertical();
+
+}  // namespace offroad
+
+ENG_ENUM_NAMES(offroad::DesktopInputManager::InputType, "Standard", "Mouse", "MouseSteer");
+ENG_ENUM_NAMES(offroad::DesktopInputManager::VerticalInputType, "Standard", "ZeroToOne", "Composite");

@@ -1,0 +1,289 @@
+#pragma once
+// One wheel of a car turned into forces on the car's rigid body: at every
+// physics step it finds the ground with rays over the tyre's footprint (or
+// one ray), works the spring, damper and bump stop, spins the wheel, and
+// pushes the body with the suspension and tyre forces at the contact.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/layers.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "vehicle/friction_preset.h"
+#include "vehicle/vehicle_common.h"
+
+namespace eng {
+class Rigidbody;
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace offroad {
+
+class WheelController : public eng::Behaviour {
+ public:
+  enum Side : int32_t { Left = -1, Center = 0, Right = 1, Auto = 2 };
+
+  struct Friction {
+    float forceCoefficient = 1.1f;
+    float initialForceCoefficient = 1.1f;
+    float slipCoefficient = 1.0f;
+    float maxForce = 0.0f;
+    float slip = 0.0f;
+    float speed = 0.0f;
+    float force = 0.0f;
+    template <class V>
+    void Visit(V& v) {
+      v.field("forceCoefficient", forceCoefficient);
+      v.field("slipCoefficient", slipCoefficient);
+      v.field("maxForce", maxForce);
+    }
+  };
+
+  struct Damper {
+    AnimationCurve dampingCurve;
+    float unitBumpForce = 800.0f;
+    float unitReboundForce = 1000.0f;
+    float force = 0.0f;
+    float maxForce = 0.0f;
+    template <class V>
+    void Visit(V& v) {
+      v.field("dampingCurve", dampingCurve);
+      v.field("unitBumpForce", unitBumpForce);
+      v.field("unitReboundForce", unitReboundForce);
+    }
+  };
+
+  struct Spring {
+    float maxLength = 0.3f;
+    AnimationCurve forceCurve;
+    float maxForce = 22000.0f;
+    float length = 0, prevLength = 0, compressionPercent = 0, force = 0, velocity = 0;
+    Vector3 targetPoint{0, 0, 0};
+    float overflow = 0, prevOverflow = 0, overflowVelocity = 0, bottomOutForce = 0;
+    bool bottomedOut = false, overExtended = false;
+    template <class V>
+    void Visit(V& v) {
+      v.field("maxLength", maxLength);
+      v.field("forceCurve", forceCurve);
+      v.field("maxForce", maxForce);
+    }
+  };
+
+  struct Wheel {
+    float mass = 25.0f;
+    float rimOffset = 0.0f;
+    float tireRadius = 0.4f;
+    float width = 0.25f;
+    float rpm = 0;
+    Vector3 prevWorldPosition{0, 0, 0}, worldPosition{0, 0, 0}, prevGroundPoint{0, 0, 0};
+    Quaternion worldRotation{1, 0, 0, 0};
+    AnimationCurve camberCurve;
+    float camberAngle = 0;
+    float inertia = 0;
+    float angularVelocity = 0, freeRollingAngularVelocity = 0, residualAngularVelocity = 0;
+    float steerAngle = 0;
+    float rotationAngle = 0;
+    Ref<eng::GameObject> visual;
+    Ref<eng::GameObject> nonRotating;
+    Ref<eng::GameObject> rim;
+    Ref<eng::Transform> rimCollider;
+    Vector3 up{0, 1, 0}, inside{-1, 0, 0}, forward{0, 0, 1}, right{1, 0, 0};
+    Vector3 velocity{0, 0, 0}, prevVelocity{0, 0, 0}, acceleration{0, 0, 0};
+    float tireLoad = 0;
+    float motorTorque = 0;
+    float brakeTorque = 0;
+    Vector3 nonRotatingPostionOffset{0, 0, 0};
+    template <class V>
+    void Visit(V& v) {
+      v.field("mass", mass);
+      v.field("rimOffset", rimOffset);
+      v.field("tireRadius", tireRadius);
+      v.field("width", width);
+      v.field("camberCurve", camberCurve);
+      v.field("visual", visual);
+      v.field("nonRotating", nonRotating);
+    }
+  };
+
+  struct WheelHit {
+    eng::RaycastHit raycastHit;
+    float angleForward = 0;
+    float distanceFromTire = 0;
+    Vector2 offset{0, 0};
+    float weight = 0;
+    bool valid = false;
+    float curvatureOffset = 0;
+    Vector3 groundPoint{0, 0, 0};
+    Vector3 forwardDir{0, 0, 1}, sidewaysDir{1, 0, 0};
+    float forwardSlip = 0, sidewaysSlip = 0;
+    float force = 0;
+    const Vector3& point() const { return raycastHit.point; }
+    const Vector3& normal() const { return raycastHit.normal; }
+    eng::Collider* collider() const { return raycastHit.collider; }
+  };
+
+  // --- fields (scene data where Visit lists them) ---
+  Wheel wheel;
+  Spring spring;
+  Damper damper;
+  Friction fFriction;
+  Friction sFriction;
+  std::vector<WheelHit> wheelHits;
+  eng::LayerMask scanIgnoreLayers{1 << 2};
+  int forwardScanResolution = 8;
+  int sideToSideScanResolution = 3;
+  bool hasHit = true;
+  bool prevHasHit = true;
+  bool debug = false;
+  Ref<eng::GameObject> parent;
+  Ref<eng::Rigidbody> parentRigidbody;
+  bool useRimCollider = true;
+  Side vehicleSide = Auto;
+  FrictionPresetEnum activeFrictionPresetEnum = FrictionPresetEnum::TarmacDry;
+  const FrictionPreset* activeFrictionPreset = nullptr;
+  WheelHit wheelHit;
+  bool singleRay = false;
+  WheelHit singleWheelHit;
+  bool trackedVehicle = false;
+  float trackedOffset = 0;
+  bool applyForceToOthers = false;
+  float maxPutDownForce = 0;
+  float powerReduction = 1;
+  float speedReduction = 1;
+  // Working state of the step, kept for inspection and the sound and effects.
+  int minDistRayIndex = -1;
+  int validCount = 0;
+  float rayLength = 0;
+  Vector3 totalForce{0, 0, 0};
+  Vector3 forcePoint{0, 0, 0};
+  float prevForwardSpeed = 0;
+  float prevFreeRollingAngularVelocity = 0;
+
+  // --- hooks ---
+  void Awake() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  // --- properties ---
+  float brakeTorque() const { return wheel.brakeTorque; }
+  void SetBrakeTorque(float t);
+  float motorTorque() const { return wheel.motorTorque; }
+  void SetMotorTorque(float t) { wheel.motorTorque = Finite(t); }
+  float steerAngle() const { return wheel.steerAngle; }
+  void SetSteerAngle(float a) { wheel.steerAngle = Finite(a); }
+  bool isGrounded() const { return hasHit; }
+  float mass() const { return wheel.mass; }
+  void SetMass(float m) { wheel.mass = m; }
+  float radius() const { return wheel.tireRadius; }
+  void SetRadius(float r);
+  float tireRadius() const { return wheel.tireRadius; }
+  void SetTireRadius(float r) { SetRadius(r); }
+  float rimOffset() const { return wheel.rimOffset; }
+  void SetRimOffset(float o) { wheel.rimOffset = o; }
+  float tireWidth() const { return wheel.width; }
+  void SetTireWidth(float w) { wheel.width = w; }
+  float rpm() const { return wheel.rpm; }
+  float angularVelocity() const { return wheel.angularVelocity; }
+  float speed() const { return fFriction.speed; }
+  float camber() const { return wheel.camberAngle; }
+  void SetCamber(float camberAtTop, float camberAtBottom);
+  void SetCamber(float camber) { SetCamber(camber, camber); }
+  void SetCamber(const AnimationCurve& c) { wheel.camberCurve = c; }
+  float springLength() const { return spring.maxLength; }
+  void SetSpringLength(float l) { spring.maxLength = l; }
+  float springTravel() const { return spring.length; }
+  // The extended fraction of the travel, 1 - compression.
+  float springCompression() const { return 1.0f - spring.compressionPercent; }
+  float springVelocity() const { return spring.velocity; }
+  bool springBottomedOut() const { return spring.bottomedOut; }
+  bool springOverExtended() const { return spring.overExtended; }
+  float suspensionForce() const { return spring.force; }
+  void SetSuspensionForce(float f) { spring.force = f; }
+  float springMaximumForce() const { return spring.maxForce; }
+  void SetSpringMaximumForce(float f) { spring.maxForce = f; }
+  const AnimationCurve& springCurve() const { return spring.forceCurve; }
+  void SetSpringCurve(const AnimationCurve& c) { spring.forceCurve = c; }
+  Vector3 SpringTravelPoint() const;
+  float damperForce() const { return damper.force; }
+  float MaxPutDownForce() const { return maxPutDownForce; }
+  int VehicleSide() const { return int(vehicleSide); }
+  void SetVehicleSide(Side s) { vehicleSide = s; }
+  int ForwardScanResolution() const { return forwardScanResolution; }
+  void SetForwardScanResolution(int r);
+  int SideToSideScanResolution() const { return sideToSideScanResolution; }
+  void SetSideToSideScanResolution(int r);
+  eng::GameObject* Parent() const { return parent; }
+  void SetParent(eng::GameObject* p) { parent = p; }
+  eng::GameObject* Visual() const { return wheel.visual; }
+  void SetVisual(eng::GameObject* v);
+  eng::GameObject* NonRotating() const { return wheel.nonRotating; }
+  void SetNonRotating(eng::GameObject* n) { wheel.nonRotating = n; }
+  Vector3 pointVelocity() const;
+  eng::LayerMask ScanIgnoreLayers() const { return scanIgnoreLayers; }
+  void SetScanIgnoreLayers(eng::LayerMask m);
+  void GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    position = wheel.worldPosition;
+    rotation = wheel.worldRotation;
+  }
+  bool GetGroundHit(WheelHit& hit) const {
+    hit = wheelHit;
+    return hasHit;
+  }
+  const WheelHit& GroundHit() const { return wheelHit; }
+  void SetActiveFrictionPreset(FrictionPresetEnum e);
+  void SetActiveFrictionPreset(const FrictionPreset& p);
+  static const FrictionPreset& GetFrictionPreset(int i) { return FrictionPreset::GetByIndex(i); }
+  // -1 when point lies left of reference (local x < 0), else 1.
+  static int DetermineSide(const Vector3& point, const eng::Transform& reference);
+  static bool IsInLayerMask(int layer, eng::LayerMask mask) { return mask.Contains(layer); }
+  int32_t rayMask() const { return rayMask_; }
+  // The grid of rays, re-built when a resolution or the radius changes.
+  void InitializeScanParams();
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("wheel", wheel);
+    v.field("spring", spring);
+    v.field("damper", damper);
+    v.field("fFriction", fFriction);
+    v.field("sFriction", sFriction);
+    v.field("scanIgnoreLayers", scanIgnoreLayers);
+    v.field("forwardScanResolution", forwardScanResolution);
+    v.field("sideToSideScanResolution", sideToSideScanResolution);
+    v.field("debug", debug);
+    v.field("parent", parent);
+    v.field("useRimCollider", useRimCollider);
+    v.field("vehicleSide", vehicleSide);
+    v.field("activeFrictionPresetEnum", activeFrictionPresetEnum);
+    v.field("singleRay", singleRay);
+    v.field("trackedVehicle", trackedVehicle);
+    v.field("trackedOffset", trackedOffset);
+    v.field("applyForceToOthers", applyForceToOthers);
+  }
+
+ private:
+  void Initialize();
+  void BuildRim();
+  void HitUpdate();
+  void CalculateAverageWheelHit();
+  void SuspensionUpdate();
+  void CalculateWheelDirectionsAndRotations();
+  void WheelUpdate();
+  void FrictionUpdate();
+  void UpdateForces();
+
+  eng::Transform* trans_ = nullptr;
+  eng::Transform* visualTrans_ = nullptr;
+  int32_t rayMask_ = ~(1 << 2);
+  bool initialized_ = false;
+  Vector3 transformUp_{0, 1, 0}, transformForward_{0, 0, 1}, transformRight_{1, 0, 0}, transformPosition_{0, 0, 0};
+  Quaternion transformRotation_{1, 0, 0, 0};
+  Quaternion steerQuaternion_{1, 0, 0, 0}, camberQuaternion_{1, 0, 0, 0}, totalRotation_{1, 0, 0, 0};
+  Vector3 offsetPrecalc_{0, 0, 0};
+  // Persistent buffers of the batched scan, one slot per grid ray.
+  std::vector<eng::RaycastCommand> raycastCommands_;
+  std::vector<eng::RaycastHit> raycastHits_;
+};
+
+}  // namespace offroad
