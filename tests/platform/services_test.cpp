@@ -1,0 +1,900 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/time.h"
+#include "platform/log/log.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/consent.h"
+#include "platform/services/games_service.h"
+#include "platform/services/haptics.h"
+#include "platform/services/in_app_review.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/services.h"
+#include "platform/services/terms_dialog.h"
+#include "platform/store/player_prefs.h"
+#include "platform/testing/scoped_world.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedWorld;
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("offroad_svc_" + std::to_string(getpid()) + "_" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Frames (lockstep, 0.02 s each) until pred holds; -1 when it never does.
+int FramesUntil(ScopedWorld& w, const std::function<bool()>& pred, int max = 2000) {
+  for (int i = 1; i <= max; ++i) {
+    w.Frames(1);
+    if (pred()) return i;
+  }
+  return -1;
+}
+
+// --- the shared answer path -------------------------------------------------------
+
+TEST(ServicesCore, AnswersRunOnALaterFrameAndTimedOnesInRealTime) {
+  ScopedWorld w;
+  std::vector<std::string> order;
+  Services::PostAfter(0, [&] { order.push_back("now"); });
+  Services::PostAfter(1.0, [&] { order.push_back("late"); });
+  Services::PostAfter(0.5, [&] { order.push_back("mid"); });
+  EXPECT_TRUE(order.empty());  // never inside the call
+
+  Time::timeScale = 0;  // real-time delays run while the game is paused
+  w.Frames(1);
+  EXPECT_EQ(order, std::vector<std::string>{"now"});
+  w.Seconds(0.4, 0.02);
+  EXPECT_EQ(order.size(), 1u);
+  ASSERT_GT(FramesUntil(w, [&] { return order.size() == 3; }), 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"now", "mid", "late"}));
+  EXPECT_NEAR(World::Get().clock().Now(), 1.0, 0.05);
+}
+
+TEST(ServicesCore, SlotsResetToFreshLocalsAndAnswersOfAReplacedServiceAreDropped) {
+  {
+    ScopedWorld w;
+    Services::SetDataDir("/tmp/x/");
+    EXPECT_EQ(Services::DataPath("a.json"), "/tmp/x/a.json");
+    LocalHaptics::Current()->LightImpact();
+    EXPECT_EQ(LocalHaptics::Current()->lightImpacts(), 1);
+
+    bool answered = false;
+    LocalInAppReview::Current()->RequestReviewFlow([&](ReviewErrorCode, auto) { answered = true; });
+    IInAppReview::Set(std::make_shared<LocalInAppReview>());  // the old one is gone
+    w.Frames(2);
+    EXPECT_FALSE(answered);
+  }
+  ScopedWorld w;
+  EXPECT_EQ(Services::DataDir(), "");
+  EXPECT_EQ(Services::DataPath("a.json"), "");
+  EXPECT_EQ(LocalHaptics::Current()->lightImpacts(), 0);
+  EXPECT_EQ(Services::PendingTimed(), 0u);
+}
+
+// --- analytics --------------------------------------------------------------------
+
+TEST(AnalyticsService, RecordsCallsAndAppendsSentEventsToTheLog) {
+  ScopedWorld w;
+  const fs::path dir = FreshDir("analytics");
+  Services::SetDataDir(dir.string());
+  IAnalytics& a = IAnalytics::Get();
+  a.LogEvent("NewPlayer");
+  a.LogEvent("InterstitialAD", "Interval", "30-60");
+  a.LogEvent("MissionComplete", "missionId", 7);
+  a.LogLevelUp(2);
+  a.SetUserProperty("UserLevel", "2");
+  a.SetConsent({{AnalyticsConsentType::AdStorage, AnalyticsConsent::Granted},
+                {AnalyticsConsentType::AdPersonalization, AnalyticsConsent::Denied}});
+  a.SetAnalyticsCollectionEnabled(false);
+  a.LogEvent("NotSent", "text", "two\nlines");
+  a.SetAnalyticsCollectionEnabled(true);
+  a.LogEvent("Odd", "text", "two\nlines \"quoted\"");
+
+  LocalAnalytics& l = *LocalAnalytics::Current();
+  ASSERT_EQ(l.events().size(), 6u);
+  EXPECT_EQ(l.CountEvents("NewPlayer"), 1);
+  EXPECT_EQ(std::get<int64_t>(l.LastEvent("MissionComplete")->params[0].value), 7);
+  EXPECT_EQ(l.LastEvent(IAnalytics::kEventLevelUp)->params[0].name, IAnalytics::kParamLevel);
+  EXPECT_FALSE(l.LastEvent("NotSent")->sent);
+  EXPECT_EQ(l.userProperties().at("UserLevel"), "2");
+  EXPECT_EQ(l.consent().at(AnalyticsConsentType::AdPersonalization), AnalyticsConsent::Denied);
+
+  // One JSON line per sent event; a newline in a value stays inside its line.
+  std::istringstream log(ReadFile(dir / "analytics.log"));
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1]["event"], "InterstitialAD");
+  EXPECT_EQ(lines[1]["params"]["Interval"], "30-60");
+  EXPECT_EQ(lines[2]["params"]["missionId"], 7);
+  EXPECT_EQ(lines[3]["event"], "level_up");
+  EXPECT_EQ(lines[4]["params"]["text"], "two\nlines \"quoted\"");
+  EXPECT_TRUE(lines[0]["time"].is_string());
+  fs::remove_all(dir);
+}
+
+// --- remote configuration ------------------------------------------------------------
+
+struct RemoteFixture {
+  ScopedWorld w;
+  fs::path dir = FreshDir("remote");
+  RemoteFixture() {
+    Services::SetDataDir(dir.string());
+    IRemoteConfig::Get().SetDefaultsAsync({{"ads_volume_mode", int64_t(0)},
+                                           {"banner_enable", false},
+                                           {"general_volume", 0.5},
+                                           {"label", std::string("none")}},
+                                          nullptr);
+  }
+  ~RemoteFixture() { fs::remove_all(dir); }
+  // Fetch then activate; the fetch's completed flag.
+  bool FetchAndActivate() {
+    std::optional<bool> completed;
+    IRemoteConfig::Get().FetchAsync(0, [&](bool c) { completed = c; });
+    EXPECT_FALSE(completed.has_value());
+    EXPECT_GT(FramesUntil(w, [&] { return completed.has_value(); }), 0);
+    bool activated = false;
+    IRemoteConfig::Get().ActivateAsync([&](bool) { activated = true; });
+    EXPECT_FALSE(activated);
+    w.Frames(1);
+    EXPECT_TRUE(activated);
+    return *completed;
+  }
+};
+
+TEST(RemoteConfigService, DependencyCheckAndDefaultsAnswerOnTheNextFrame) {
+  RemoteFixture f;
+  LocalRemoteConfig::Current()->SetDependencyStatus(DependencyStatus::UnavailableMissing);
+  std::optional<DependencyStatus> status;
+  bool defaultsDone = false;
+  IRemoteConfig::Get().CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
+  IRemoteConfig::Get().SetDefaultsAsync({{"x", true}}, [&] { defaultsDone = true; });
+  EXPECT_FALSE(status || defaultsDone);
+  f.w.Frames(1);
+  EXPECT_EQ(status, DependencyStatus::UnavailableMissing);
+  EXPECT_TRUE(defaultsDone);
+  ConfigValue v = IRemoteConfig::Get().GetValue("ads_volume_mode");
+  EXPECT_EQ(v.source(), ValueSource::DefaultValue);
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("nothing").source(), ValueSource::StaticValue);
+}
+
+TEST(RemoteConfigService, FileValuesAreTypeCheckedAndUsedOnlyOnceActivated) {
+  RemoteFixture f;
+  WriteFile(f.dir / "remote-config.json",
+            R"({"ads_volume_mode": 5000000000, "banner_enable": "yes", "general_volume": 1,
+                "label": "hello", "extra": 2.5, "nested": {"a": 1}})");
+  Log::Capture cap;
+  std::optional<bool> completed;
+  IRemoteConfig::Get().FetchAsync(3600, [&](bool c) { completed = c; });
+  f.w.Frames(1);
+  ASSERT_EQ(completed, true);
+  EXPECT_EQ(LocalRemoteConfig::Current()->lastCacheExpiration(), 3600);
+  // Fetched but not active yet.
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("label").StringValue(), "none");
+  EXPECT_EQ(IRemoteConfig::Get().Info().lastFetchStatus, LastFetchStatus::Success);
+
+  bool activated = false;
+  IRemoteConfig::Get().ActivateAsync([&](bool changed) { activated = changed; });
+  f.w.Frames(1);
+  EXPECT_TRUE(activated);
+  auto& rc = IRemoteConfig::Get();
+  EXPECT_EQ(rc.GetValue("ads_volume_mode").LongValue(), 5000000000);  // 64-bit; truncating is the caller's
+  EXPECT_EQ(rc.GetValue("ads_volume_mode").source(), ValueSource::RemoteValue);
+  EXPECT_EQ(rc.GetValue("general_volume").DoubleValue(), 1.0);  // an integer is a number
+  EXPECT_EQ(rc.GetValue("label").StringValue(), "hello");
+  EXPECT_EQ(rc.GetValue("extra").DoubleValue(), 2.5);
+  // The bad value is reported and skipped; its default stays.
+  EXPECT_EQ(rc.GetValue("banner_enable").source(), ValueSource::DefaultValue);
+  EXPECT_FALSE(rc.GetValue("banner_enable").BooleanValue());
+  EXPECT_TRUE(cap.Contains("\"banner_enable\" should be true or false", LogLevel::Error));
+  EXPECT_TRUE(cap.Contains("\"nested\"", LogLevel::Error));
+  EXPECT_EQ(rc.GetValue("nested").source(), ValueSource::StaticValue);
+}
+
+TEST(RemoteConfigService, ABadFileFailsTheFetchAndKeepsWhatWasActive) {
+  RemoteFixture f;
+  WriteFile(f.dir / "remote-config.json", R"({"label": "first"})");
+  ASSERT_TRUE(f.FetchAndActivate());
+  for (const char* bad : {"{\"label\": ", "[1, 2]", "\"text\""}) {
+    SCOPED_TRACE(bad);
+    WriteFile(f.dir / "remote-config.json", bad);
+    Log::Capture cap;
+    EXPECT_FALSE(f.FetchAndActivate());
+    EXPECT_TRUE(cap.Contains("remote-config.json", LogLevel::Error));
+    ConfigInfo info = IRemoteConfig::Get().Info();
+    EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
+    EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Error);
+    EXPECT_EQ(IRemoteConfig::Get().GetValue("label").StringValue(), "first");
+  }
+  // No file at all: the server has nothing, so nothing is remote any more.
+  fs::remove(f.dir / "remote-config.json");
+  EXPECT_TRUE(f.FetchAndActivate());
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("label").source(), ValueSource::DefaultValue);
+}
+
+TEST(RemoteConfigService, ScriptedThrottleAndSlowFetch) {
+  RemoteFixture f;
+  auto* local = LocalRemoteConfig::Current();
+  local->SetFetchScript({0, FetchFailureReason::Throttled, 600});
+  EXPECT_FALSE(f.FetchAndActivate());
+  ConfigInfo info = IRemoteConfig::Get().Info();
+  EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
+  EXPECT_NEAR(std::chrono::duration<double>(info.throttledEndTime - World::Get().clock().UtcNow()).count(), 600, 1);
+
+  // Slow: pending for two real seconds, also while the game is paused.
+  WriteFile(f.dir / "remote-config.json", R"({"label": "slow"})");
+  local->SetFetchScript({2.0, FetchFailureReason::None, 0});
+  Time::timeScale = 0;
+  std::optional<bool> completed;
+  IRemoteConfig::Get().FetchAsync(0, [&](bool c) { completed = c; });
+  f.w.Seconds(1.9, 0.02);
+  EXPECT_FALSE(completed.has_value());
+  EXPECT_EQ(IRemoteConfig::Get().Info().lastFetchStatus, LastFetchStatus::Pending);
+  ASSERT_GT(FramesUntil(f.w, [&] { return completed.has_value(); }, 20), 0);
+  EXPECT_TRUE(*completed);
+  EXPECT_EQ(IRemoteConfig::Get().Info().fetchTime, World::Get().clock().UtcNow());
+}
+
+TEST(RemoteConfigService, ActiveValuesAreKeptInTheStoreAndGoWithIt) {
+  RemoteFixture f;
+  WriteFile(f.dir / "remote-config.json", R"({"label": "kept", "general_volume": 0.25})");
+  ASSERT_TRUE(f.FetchAndActivate());
+  EXPECT_TRUE(PlayerPrefs::HasKey("remote_config_active"));
+
+  // A later run (a fresh service on the same store) sees them before fetching.
+  IRemoteConfig::Set(std::make_shared<LocalRemoteConfig>());
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("label").StringValue(), "kept");
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("general_volume").DoubleValue(), 0.25);
+  EXPECT_NE(IRemoteConfig::Get().Info().fetchTime, std::chrono::system_clock::time_point{});
+
+  PlayerPrefs::DeleteAll();
+  IRemoteConfig::Set(std::make_shared<LocalRemoteConfig>());
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("label").source(), ValueSource::StaticValue);
+
+  PlayerPrefs::SetString("remote_config_active", "{broken");
+  IRemoteConfig::Set(std::make_shared<LocalRemoteConfig>());
+  Log::Capture cap;
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("label").source(), ValueSource::StaticValue);
+  EXPECT_TRUE(cap.Contains("remote_config_active", LogLevel::Warning));
+}
+
+TEST(RemoteConfigService, ValuesConvertBetweenTypes) {
+  struct Case {
+    RemoteConfigValue v;
+    int64_t asLong;
+    bool asBool;
+    double asDouble;
+    std::string asString;
+  };
+  const Case cases[] = {
+      {int64_t(42), 42, true, 42.0, "42"},
+      {false, 0, false, 0.0, "false"},
+      {2.75, 2, true, 2.75, "2.75"},
+      {1e300, 0, true, 1e300, "1e+300"},  // out of the integer range reads as 0
+      {std::string("17"), 17, false, 17.0, "17"},
+      {std::string("TRUE"), 0, true, 0.0, "TRUE"},
+      {std::string("abc"), 0, false, 0.0, "abc"},
+  };
+  for (const Case& c : cases) {
+    ConfigValue v(c.v, ValueSource::RemoteValue);
+    SCOPED_TRACE(c.asString);
+    EXPECT_EQ(v.LongValue(), c.asLong);
+    EXPECT_EQ(v.BooleanValue(), c.asBool);
+    EXPECT_EQ(v.DoubleValue(), c.asDouble);
+    EXPECT_EQ(v.StringValue(), c.asString);
+  }
+}
+
+// --- terms dialog -------------------------------------------------------------------
+
+TEST(TermsDialogService, AutoAcceptOrScriptedAcceptClosesOnALaterFrame) {
+  ScopedWorld w;
+  ITermsDialog& d = ITermsDialog::Get();
+  int closed = 0;
+  d.Show("https://terms", "https://privacy", [&] { ++closed; });
+  EXPECT_TRUE(d.IsVisible());
+  {
+    Log::Capture cap;
+    d.Show("a", "b", [&] { closed += 100; });  // ignored while visible
+    EXPECT_TRUE(cap.Contains("already visible"));
+  }
+  EXPECT_EQ(closed, 0);
+  w.Frames(1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(d.IsVisible());
+
+  auto* local = LocalTermsDialog::Current();
+  EXPECT_EQ(local->showCount(), 1);
+  EXPECT_EQ(local->lastPrivacyUrl(), "https://privacy");
+  local->SetAutoAccept(false);
+  d.Show("t", "p", [&] { ++closed; });
+  w.Frames(30);
+  EXPECT_TRUE(d.IsVisible());
+  EXPECT_TRUE(local->Accept());
+  EXPECT_FALSE(d.IsVisible());
+  EXPECT_EQ(closed, 1);
+  w.Frames(1);
+  EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(local->Accept());
+}
+
+// --- consent -----------------------------------------------------------------------
+
+TEST(ConsentService, UpdateThenFormGivesConsentKeptInTheStore) {
+  ScopedWorld w;
+  IConsent& c = IConsent::Get();
+  auto* local = LocalConsent::Current();
+  local->SetRegion(/*consentRequired=*/true, /*privacyOptionsRequired=*/true);
+  EXPECT_FALSE(c.CanRequestAds());
+  EXPECT_EQ(c.GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Unknown);
+
+  local->QueueUpdateError({2, "Network down."});
+  std::optional<std::optional<FormError>> answer;
+  c.RequestConsentInfoUpdate({false}, [&](std::optional<FormError> e) { answer = e; });
+  EXPECT_FALSE(answer.has_value());
+  w.Frames(1);
+  ASSERT_TRUE(answer && *answer);
+  EXPECT_EQ((*answer)->message, "Network down.");
+  EXPECT_FALSE(c.CanRequestAds());
+
+  answer.reset();
+  c.RequestConsentInfoUpdate({false}, [&](std::optional<FormError> e) { answer = e; });
+  w.Frames(1);
+  ASSERT_TRUE(answer && !*answer);
+  EXPECT_EQ(c.GetConsentStatus(), ConsentStatus::Required);
+  EXPECT_FALSE(local->lastParams()->tagForUnderAgeOfConsent);
+
+  answer.reset();
+  c.LoadAndShowConsentFormIfRequired([&](std::optional<FormError> e) { answer = e; });
+  EXPECT_FALSE(c.CanRequestAds());
+  w.Frames(1);
+  ASSERT_TRUE(answer && !*answer);
+  EXPECT_TRUE(c.CanRequestAds());
+  EXPECT_EQ(local->formShownCount(), 1);
+
+  // Kept in the store: a later run may request ads at once; a wiped store asks again.
+  IConsent::Set(std::make_shared<LocalConsent>());
+  EXPECT_TRUE(IConsent::Get().CanRequestAds());
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(IConsent::Get().CanRequestAds());
+  PlayerPrefs::SetInt("consent_status", 99);
+  Log::Capture cap;
+  EXPECT_EQ(IConsent::Get().GetConsentStatus(), ConsentStatus::Unknown);
+  EXPECT_TRUE(cap.Contains("consent_status", LogLevel::Warning));
+}
+
+TEST(ConsentService, PrivacyOptionsFormAnswersWithItsError) {
+  ScopedWorld w;
+  auto* local = LocalConsent::Current();
+  local->SetRegion(false, true);
+  IConsent& c = IConsent::Get();
+  c.RequestConsentInfoUpdate({}, nullptr);
+  w.Frames(1);
+  EXPECT_TRUE(c.CanRequestAds());
+  EXPECT_EQ(c.GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
+  local->QueuePrivacyFormError({7, "Form unavailable."});
+  std::vector<std::optional<FormError>> answers;
+  c.ShowPrivacyOptionsForm([&](std::optional<FormError> e) { answers.push_back(e); });
+  c.ShowPrivacyOptionsForm([&](std::optional<FormError> e) { answers.push_back(e); });
+  EXPECT_TRUE(answers.empty());
+  w.Frames(1);
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_TRUE(answers[0]);
+  EXPECT_EQ(answers[0]->errorCode, 7);
+  EXPECT_FALSE(answers[1]);
+  EXPECT_EQ(local->privacyFormShownCount(), 1);
+}
+
+// --- ads ---------------------------------------------------------------------------
+
+struct AdsFixture {
+  ScopedWorld w;
+  LocalAds* ads = LocalAds::Current();
+  AdsFixture() {
+    AdsDeviceProfile p;
+    p.loadLatency = 0.5;
+    p.closeAfter = 3.0;
+    p.rewardAfter = 2.0;
+    ads->SetProfile(p);
+  }
+  template <class Ad>
+  std::shared_ptr<Ad> LoadOne(AdFormat format, std::optional<AdError>* error = nullptr) {
+    std::shared_ptr<Ad> got;
+    bool answered = false;
+    auto done = [&](std::shared_ptr<Ad> ad, std::optional<AdError> e) {
+      got = ad;
+      if (error) *error = e;
+      answered = true;
+    };
+    if constexpr (std::is_same_v<Ad, InterstitialAd>)
+      IAds::Get().LoadInterstitial("unit-i", done);
+    else
+      IAds::Get().LoadRewarded("unit-r", done);
+    (void)format;
+    w.Seconds(0.4, 0.02);
+    EXPECT_FALSE(answered);  // the load latency holds
+    EXPECT_GT(FramesUntil(w, [&] { return answered; }, 20), 0);
+    return got;
+  }
+};
+
+void Record(FullScreenAd& ad, std::vector<std::string>& log) {
+  ad.OnAdFullScreenContentOpened = [&] { log.push_back("opened"); };
+  ad.OnAdImpressionRecorded = [&] { log.push_back("impression"); };
+  ad.OnAdPaid = [&](const AdValue& v) { log.push_back("paid " + std::to_string(v.valueMicros) + " " + v.currencyCode); };
+  ad.OnAdClicked = [&] { log.push_back("clicked"); };
+  ad.OnAdFullScreenContentClosed = [&] { log.push_back("closed"); };
+  ad.OnAdFullScreenContentFailed = [&](const AdError& e) { log.push_back("failed " + std::to_string(e.code)); };
+}
+
+TEST(AdsService, InitializeReportsAdaptersLaterAndRecordsAudioAndMediationConsent) {
+  AdsFixture f;
+  std::optional<InitializationStatus> status;
+  IAds::Get().Initialize([&](const InitializationStatus& s) { status = s; });
+  IAds::Get().SetAppVolume(0.3f);
+  IAds::Get().SetAppMuted(true);
+  IAds::Get().SetMediationConsentKey("gdpr.consent", true);
+  IAds::Get().SetMediationConsentFlag(1);
+  IAds::Get().SetMediationConsentObject({{"gdpr_consent_available", "true"}, {"gdpr", "1"}});
+  IAds::Get().SetMediationUsPrivacy(true);
+  EXPECT_FALSE(status.has_value());
+  ASSERT_GT(FramesUntil(f.w, [&] { return status.has_value(); }, 30), 1);
+  ASSERT_EQ(status->adapters.size(), 1u);
+  EXPECT_TRUE(status->adapters[0].ready);
+  EXPECT_TRUE(f.ads->initialized());
+  EXPECT_EQ(f.ads->appVolume(), 0.3f);
+  EXPECT_EQ(f.ads->appMuted(), true);
+  const auto& m = f.ads->mediationConsent();
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[0].network, 1);
+  EXPECT_EQ(m[0].key, "gdpr.consent");
+  EXPECT_EQ(m[2].network, 3);
+  EXPECT_EQ(m[4].network, 4);
+}
+
+TEST(AdsService, InterstitialLoadShowAndCloseRunInRealTime) {
+  AdsFixture f;
+  f.ads->QueueLoadResult(AdFormat::Interstitial, false);
+  std::optional<AdError> error;
+  EXPECT_EQ(f.LoadOne<InterstitialAd>(AdFormat::Interstitial, &error), nullptr);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, LocalAds::kErrorNoFill);
+
+  auto ad = f.LoadOne<InterstitialAd>(AdFormat::Interstitial, &error);
+  ASSERT_TRUE(ad);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(ad->GetResponseInfo().responseId.empty());
+  std::vector<std::string> log;
+  Record(*ad, log);
+  EXPECT_TRUE(ad->CanShowAd());
+  Time::timeScale = 0;  // the game pauses while the ad is open
+  ad->Show();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(ad->CanShowAd());
+  f.w.Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"opened", "impression", "paid 1000 USD"}));
+  EXPECT_TRUE(f.ads->adShowing());
+  EXPECT_TRUE(f.ads->ClickShowingAd());
+  f.w.Seconds(2.8, 0.02);
+  EXPECT_EQ(log.back(), "clicked");
+  ASSERT_GT(FramesUntil(f.w, [&] { return log.back() == "closed"; }, 20), 0);
+  EXPECT_FALSE(f.ads->adShowing());
+
+  // Shown once: a second show fails to open.
+  ad->Show();
+  f.w.Frames(1);
+  EXPECT_EQ(log.back(), "failed " + std::to_string(LocalAds::kErrorNotReady));
+  EXPECT_EQ(f.ads->showCount(AdFormat::Interstitial), 2);
+}
+
+TEST(AdsService, ShowFailureExpiryAndDestroy) {
+  AdsFixture f;
+  std::vector<std::string> log;
+  auto a = f.LoadOne<InterstitialAd>(AdFormat::Interstitial);
+  Record(*a, log);
+  f.ads->QueueShowResult(AdFormat::Interstitial, false);
+  a->Show();
+  f.w.Frames(1);
+  EXPECT_EQ(log, std::vector<std::string>{"failed " + std::to_string(LocalAds::kErrorShowFailed)});
+
+  // Destroyed while open: nothing more arrives.
+  log.clear();
+  auto b = f.LoadOne<InterstitialAd>(AdFormat::Interstitial);
+  Record(*b, log);
+  b->Show();
+  b->Destroy();
+  f.w.Seconds(4, 0.02);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(f.ads->adShowing());
+
+  AdsDeviceProfile p = f.ads->profile();
+  p.expiresAfter = 10;
+  f.ads->SetProfile(p);
+  auto c = f.LoadOne<InterstitialAd>(AdFormat::Interstitial);
+  EXPECT_TRUE(c->CanShowAd());
+  f.w.Seconds(10, 0.5);
+  EXPECT_FALSE(c->CanShowAd());
+}
+
+TEST(AdsService, RewardedRewardMayComeBeforeOrAfterTheCloseOrNever) {
+  struct Case {
+    double rewardAfter, closeAfter;
+    std::vector<std::string> expect;
+  };
+  const Case cases[] = {
+      {1.0, 3.0, {"opened", "impression", "paid 1000 USD", "reward coins 1", "closed"}},
+      {3.5, 3.0, {"opened", "impression", "paid 1000 USD", "closed", "reward coins 1"}},
+      {-1, 3.0, {"opened", "impression", "paid 1000 USD", "closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rewardAfter);
+    AdsFixture f;
+    AdsDeviceProfile p = f.ads->profile();
+    p.rewardAfter = c.rewardAfter;
+    p.closeAfter = c.closeAfter;
+    f.ads->SetProfile(p);
+    auto ad = f.LoadOne<RewardedAd>(AdFormat::Rewarded);
+    ASSERT_TRUE(ad);
+    std::vector<std::string> log;
+    Record(*ad, log);
+    ad->Show([&](const Reward& r) { log.push_back("reward " + r.type + " " + std::to_string(int(r.amount))); });
+    f.w.Seconds(5, 0.02);
+    EXPECT_EQ(log, c.expect);
+  }
+}
+
+TEST(AdsService, FillChanceDrawsFromTheSeededSourceAndScriptedCloseWaits) {
+  auto draws = [](uint32_t seed) {
+    AdsFixture f;
+    AdsDeviceProfile p;
+    p.fill = 0.5;
+    p.loadLatency = 0;
+    p.seed = seed;
+    f.ads->SetProfile(p);
+    std::string fills;
+    for (int i = 0; i < 32; ++i)
+      IAds::Get().LoadInterstitial("u", [&](auto ad, auto) { fills += ad ? '1' : '0'; });
+    f.w.Frames(1);
+    return fills;
+  };
+  const std::string a = draws(7);
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a, draws(7));
+  EXPECT_NE(a.find('0'), std::string::npos);
+  EXPECT_NE(a.find('1'), std::string::npos);
+
+  AdsFixture f;
+  AdsDeviceProfile p = f.ads->profile();
+  p.closeAfter = -1;  // stays open until the test closes it
+  f.ads->SetProfile(p);
+  auto ad = f.LoadOne<InterstitialAd>(AdFormat::Interstitial);
+  std::vector<std::string> log;
+  Record(*ad, log);
+  ad->Show();
+  f.w.Seconds(60, 0.5);
+  EXPECT_EQ(log.back(), "paid 1000 USD");
+  EXPECT_TRUE(f.ads->CloseShowingAd());
+  EXPECT_EQ(log.back(), "paid 1000 USD");
+  f.w.Frames(1);
+  EXPECT_EQ(log.back(), "closed");
+}
+
+TEST(AdsService, BannerSizeLoadVisibilityAndFailure) {
+  AdsFixture f;
+  auto adaptive = IAds::Get().CreateBanner("unit-b", AdSize::AnchoredAdaptive(300), AdPosition::Bottom);
+  auto standard = IAds::Get().CreateBanner("unit-b", AdSize::Banner(), AdPosition::Bottom);
+  EXPECT_EQ(standard->GetHeightInPixels(), 100.0f);  // 50 units at density 2
+  EXPECT_GE(adaptive->GetHeightInPixels(), 100.0f);
+  EXPECT_LE(adaptive->GetHeightInPixels(), 180.0f);
+
+  int loaded = 0;
+  std::optional<AdError> failed;
+  adaptive->OnBannerAdLoaded = [&] { ++loaded; };
+  adaptive->OnBannerAdLoadFailed = [&](const AdError& e) { failed = e; };
+  adaptive->Hide();
+  adaptive->Load();
+  EXPECT_EQ(loaded, 0);
+  ASSERT_GT(FramesUntil(f.w, [&] { return loaded == 1; }, 40), 0);
+  auto* view = f.ads->banners()[0].get();
+  EXPECT_TRUE(view->isLoaded());
+  EXPECT_FALSE(view->isVisible());  // hidden before it loaded stays hidden
+  adaptive->Show();
+  EXPECT_TRUE(view->isVisible());
+
+  f.ads->QueueLoadResult(AdFormat::Banner, false);
+  adaptive->Load();
+  f.w.Seconds(1, 0.02);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->code, LocalAds::kErrorNoFill);
+
+  // Destroyed before its answer: no event.
+  int standardLoaded = 0;
+  standard->OnBannerAdLoaded = [&] { ++standardLoaded; };
+  standard->Load();
+  standard->Destroy();
+  f.w.Seconds(1, 0.02);
+  EXPECT_EQ(standardLoaded, 0);
+}
+
+// --- games service -------------------------------------------------------------------
+
+struct GamesFixture {
+  ScopedWorld w;
+  fs::path dir = FreshDir("games");
+  IGamesService& g = IGamesService::Get();
+  LocalGamesService* local = LocalGamesService::Current();
+  GamesFixture(bool withFolder = true) {
+    if (withFolder) Services::SetDataDir(dir.string());
+  }
+  ~GamesFixture() { fs::remove_all(dir); }
+
+  SignInStatus SignIn(bool interactive = false) {
+    std::optional<SignInStatus> s;
+    auto done = [&](SignInStatus x) { s = x; };
+    interactive ? g.ManuallyAuthenticate(done) : g.Authenticate(done);
+    EXPECT_FALSE(s.has_value());
+    w.Frames(1);
+    EXPECT_TRUE(s.has_value());
+    return *s;
+  }
+  std::pair<SavedGameRequestStatus, SavedGameMetadata> Open(const std::string& name) {
+    std::optional<std::pair<SavedGameRequestStatus, SavedGameMetadata>> r;
+    g.OpenWithAutomaticConflictResolution(name, DataSource::ReadCacheOrNetwork,
+                                          ConflictResolutionStrategy::UseLongestPlaytime,
+                                          [&](SavedGameRequestStatus s, const SavedGameMetadata& m) { r = {s, m}; });
+    EXPECT_FALSE(r.has_value());
+    w.Frames(1);
+    EXPECT_TRUE(r.has_value());
+    return *r;
+  }
+  std::pair<SavedGameRequestStatus, std::vector<uint8_t>> Read(const SavedGameMetadata& m) {
+    std::optional<std::pair<SavedGameRequestStatus, std::vector<uint8_t>>> r;
+    g.ReadBinaryData(m, [&](SavedGameRequestStatus s, std::vector<uint8_t> d) { r = {s, std::move(d)}; });
+    w.Frames(1);
+    EXPECT_TRUE(r.has_value());
+    return *r;
+  }
+  std::pair<SavedGameRequestStatus, SavedGameMetadata> Commit(const SavedGameMetadata& m, double played,
+                                                              std::vector<uint8_t> bytes) {
+    std::optional<std::pair<SavedGameRequestStatus, SavedGameMetadata>> r;
+    g.CommitUpdate(m, {played, "Saved Game at now"}, std::move(bytes),
+                   [&](SavedGameRequestStatus s, const SavedGameMetadata& md) { r = {s, md}; });
+    EXPECT_FALSE(r.has_value());
+    w.Frames(1);
+    EXPECT_TRUE(r.has_value());
+    return *r;
+  }
+};
+
+TEST(GamesService, SignInIsScriptedAndSavedGamesNeedIt) {
+  GamesFixture f;
+  EXPECT_EQ(f.Open("save").first, SavedGameRequestStatus::AuthenticationError);
+  f.local->QueueSilentSignIn(SignInStatus::Canceled);
+  f.local->QueueInteractiveSignIn(SignInStatus::NetworkError);
+  EXPECT_EQ(f.SignIn(), SignInStatus::Canceled);
+  EXPECT_EQ(f.SignIn(true), SignInStatus::NetworkError);
+  EXPECT_FALSE(f.g.IsAuthenticated());
+  EXPECT_EQ(f.SignIn(true), SignInStatus::Success);
+  EXPECT_TRUE(f.g.IsAuthenticated());
+  EXPECT_EQ(f.local->silentSignIns(), 1);
+  EXPECT_EQ(f.local->interactiveSignIns(), 2);
+
+  std::vector<bool> results;
+  f.g.IncrementAchievement("ach_upgrade", 1, [&](bool ok) { results.push_back(ok); });
+  f.g.IncrementAchievement("ach_upgrade", 1, [&](bool ok) { results.push_back(ok); });
+  f.g.IncrementAchievement("ach_upgrade", 0, [&](bool ok) { results.push_back(ok); });
+  EXPECT_TRUE(results.empty());
+  f.w.Frames(1);
+  EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(f.local->achievementSteps().at("ach_upgrade"), 2);
+
+  std::optional<SelectUIStatus> picked;
+  f.g.ShowSelectSavedGameUI({"Select saved game", 5, false, true},
+                            [&](SelectUIStatus s, const SavedGameMetadata&) { picked = s; });
+  f.w.Frames(1);
+  EXPECT_EQ(picked, SelectUIStatus::UserClosedUI);
+  ASSERT_EQ(f.local->pickerRequests().size(), 1u);
+  EXPECT_EQ(f.local->pickerRequests()[0].title, "Select saved game");
+}
+
+TEST(GamesService, SavedGameRoundTripThroughTheCloudFolder) {
+  GamesFixture f;
+  f.SignIn();
+  auto [st, m] = f.Open("mainsave");
+  ASSERT_EQ(st, SavedGameRequestStatus::Success);
+  EXPECT_TRUE(m.isOpen);
+  EXPECT_EQ(m.totalTimePlayed, 0);
+  auto [rs, empty] = f.Read(m);
+  EXPECT_EQ(rs, SavedGameRequestStatus::Success);
+  EXPECT_TRUE(empty.empty());  // a new saved game has no bytes
+
+  // A failed commit leaves it open, so the retry can go through.
+  f.local->QueueFailure(LocalGamesService::Op::Commit, SavedGameRequestStatus::TimeoutError);
+  EXPECT_EQ(f.Commit(m, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::TimeoutError);
+  auto [cs, after] = f.Commit(m, 3600.5, {1, 2, 3});
+  ASSERT_EQ(cs, SavedGameRequestStatus::Success);
+  EXPECT_FALSE(after.isOpen);
+  EXPECT_EQ(after.totalTimePlayed, 3600.5);
+  EXPECT_EQ(after.description, "Saved Game at now");
+  EXPECT_EQ(after.lastModifiedTimestamp, World::Get().clock().UtcNow());
+  // Committed means closed: reading needs another open.
+  EXPECT_EQ(f.Read(after).first, SavedGameRequestStatus::BadInputError);
+
+  EXPECT_EQ(ReadFile(f.dir / "cloud" / "mainsave.bin"), std::string("\1\2\3"));
+  auto meta = nlohmann::json::parse(ReadFile(f.dir / "cloud" / "mainsave.meta.json"));
+  EXPECT_EQ(meta["totalTimePlayed"], 3600.5);
+  EXPECT_EQ(meta["filename"], "mainsave");
+
+  // Another run (a fresh service) reads the same folder.
+  IGamesService::Set(std::make_shared<LocalGamesService>());
+  f.local = LocalGamesService::Current();
+  auto& g2 = IGamesService::Get();
+  g2.Authenticate(nullptr);
+  f.w.Frames(1);
+  std::optional<SavedGameMetadata> reopened;
+  g2.OpenWithAutomaticConflictResolution("mainsave", DataSource::ReadNetworkOnly,
+                                         ConflictResolutionStrategy::UseLongestPlaytime,
+                                         [&](SavedGameRequestStatus, const SavedGameMetadata& md) { reopened = md; });
+  f.w.Frames(1);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->totalTimePlayed, 3600.5);
+  EXPECT_EQ(f.local->opens().back().source, DataSource::ReadNetworkOnly);
+
+  g2.Delete(*reopened);
+  EXPECT_FALSE(fs::exists(f.dir / "cloud" / "mainsave.bin"));
+  EXPECT_FALSE(fs::exists(f.dir / "cloud" / "mainsave.meta.json"));
+  EXPECT_EQ(f.local->deleted(), std::vector<std::string>{"mainsave"});
+}
+
+TEST(GamesService, ConflictKeepsTheLongestPlayedVersion) {
+  struct Case {
+    double original, unmerged;
+    uint8_t expectByte;
+  };
+  const Case cases[] = {{3600, 3599, 'o'}, {3000, 3600, 'u'}, {1200, 1200, 'o'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unmerged);
+    GamesFixture f;
+    f.SignIn();
+    f.local->PutSavedGame("save", {{'x'}, 99999, "older on disk", {}});
+    f.local->StageConflict("save", {{'o'}, c.original, "original", {}}, {{'u'}, c.unmerged, "unmerged", {}});
+    auto [st, m] = f.Open("save");
+    ASSERT_EQ(st, SavedGameRequestStatus::Success);
+    EXPECT_EQ(m.totalTimePlayed, std::max(c.original, c.unmerged));
+    EXPECT_EQ(f.Read(m).second, std::vector<uint8_t>{c.expectByte});
+    EXPECT_EQ(f.local->conflictsResolved(), 1);
+    // Resolved once: the next open finds the winner on its own.
+    EXPECT_EQ(f.Open("save").second.totalTimePlayed, std::max(c.original, c.unmerged));
+    EXPECT_EQ(f.local->conflictsResolved(), 1);
+  }
+}
+
+TEST(GamesService, NamesAreSanitisedIntoTheCloudFolder) {
+  struct Case {
+    std::string name, stem;
+  };
+  const Case cases[] = {
+      {"mainsave", "mainsave"},   {"Save_1-b", "Save_1-b"},        {"../evil", "%2E%2E%2Fevil"},
+      {"a/b", "a%2Fb"},           {"a_2Fb", "a_2Fb"},              {"..", "%2E%2E"},
+      {"x%2Fy", "x%252Fy"},       {std::string("n\0ul", 4), "n%00ul"}, {"名", "%E5%90%8D"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalGamesService::FileStem(c.name), c.stem) << c.name;
+  EXPECT_EQ(LocalGamesService::FileStem(""), "");
+  EXPECT_EQ(LocalGamesService::FileStem(std::string(101, 'a')), "");
+  EXPECT_EQ(LocalGamesService::FileStem(std::string(100, 'a')), std::string(100, 'a'));
+
+  GamesFixture f;
+  f.SignIn();
+  for (const char* name : {"../evil", "/etc/passwd", "a/b"}) {
+    auto [st, m] = f.Open(name);
+    ASSERT_EQ(st, SavedGameRequestStatus::Success) << name;
+    ASSERT_EQ(f.Commit(m, 1, {9}).first, SavedGameRequestStatus::Success);
+  }
+  // Everything landed inside cloud/, nothing beside or above it.
+  for (const auto& e : fs::directory_iterator(f.dir)) EXPECT_EQ(e.path().filename(), "cloud");
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(f.dir / "cloud")) {
+    EXPECT_TRUE(e.is_regular_file()) << e.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 6);
+  EXPECT_EQ(f.Open("").first, SavedGameRequestStatus::BadInputError);
+  EXPECT_EQ(f.Open(std::string(101, 'a')).first, SavedGameRequestStatus::BadInputError);
+}
+
+TEST(GamesService, BadMetadataIsReportedAndTheBytesSurvive) {
+  GamesFixture f;
+  f.SignIn();
+  fs::create_directories(f.dir / "cloud");
+  WriteFile(f.dir / "cloud" / "save.bin", "DATA");
+  WriteFile(f.dir / "cloud" / "save.meta.json", R"({"totalTimePlayed": "lots"})");
+  Log::Capture cap;
+  auto [st, m] = f.Open("save");
+  ASSERT_EQ(st, SavedGameRequestStatus::Success);
+  EXPECT_EQ(m.totalTimePlayed, 0);
+  EXPECT_TRUE(cap.Contains("totalTimePlayed", LogLevel::Warning));
+  auto bytes = f.Read(m).second;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "DATA");
+  EXPECT_EQ(f.Commit(m, -5, {}).first, SavedGameRequestStatus::BadInputError);
+  EXPECT_EQ(ReadFile(f.dir / "cloud" / "save.bin"), "DATA");
+}
+
+TEST(GamesService, WithoutADataFolderSavedGamesLiveInMemory) {
+  GamesFixture f(/*withFolder=*/false);
+  f.SignIn();
+  auto m = f.Open("save").second;
+  ASSERT_EQ(f.Commit(m, 10, {4, 2}).first, SavedGameRequestStatus::Success);
+  auto again = f.Open("save").second;
+  EXPECT_EQ(again.totalTimePlayed, 10);
+  EXPECT_EQ(f.Read(again).second, (std::vector<uint8_t>{4, 2}));
+}
+
+// --- in-app review and haptics -----------------------------------------------------
+
+TEST(InAppReviewService, TicketsAnswerLaterAndServeOneLaunch) {
+  ScopedWorld w;
+  IInAppReview& r = IInAppReview::Get();
+  auto* local = LocalInAppReview::Current();
+  local->QueueRequestResult(ReviewErrorCode::NetworkError);
+  std::vector<std::pair<ReviewErrorCode, bool>> requests;
+  auto onRequest = [&](ReviewErrorCode c, std::shared_ptr<const ReviewTicket> t) { requests.push_back({c, bool(t)}); };
+  r.RequestReviewFlow(onRequest);
+  std::shared_ptr<const ReviewTicket> ticket;
+  r.RequestReviewFlow([&](ReviewErrorCode c, std::shared_ptr<const ReviewTicket> t) {
+    onRequest(c, t);
+    ticket = t;
+  });
+  EXPECT_TRUE(requests.empty());
+  w.Frames(1);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], std::make_pair(ReviewErrorCode::NetworkError, false));
+  EXPECT_EQ(requests[1], std::make_pair(ReviewErrorCode::NoError, true));
+
+  std::vector<ReviewErrorCode> launches;
+  r.LaunchReviewFlow(ticket, [&](ReviewErrorCode c) { launches.push_back(c); });
+  r.LaunchReviewFlow(ticket, [&](ReviewErrorCode c) { launches.push_back(c); });
+  r.LaunchReviewFlow(nullptr, [&](ReviewErrorCode c) { launches.push_back(c); });
+  EXPECT_TRUE(launches.empty());
+  w.Frames(1);
+  EXPECT_EQ(launches, (std::vector<ReviewErrorCode>{ReviewErrorCode::NoError, ReviewErrorCode::InvalidRequest,
+                                                    ReviewErrorCode::InvalidRequest}));
+  EXPECT_EQ(local->shownCount(), 1);
+}
+
+TEST(HapticsService, SupportIsScriptedAndImpactsCounted) {
+  ScopedWorld w;
+  EXPECT_TRUE(IHaptics::Get().SupportsHaptics());
+  LocalHaptics::Current()->SetSupported(false);
+  EXPECT_FALSE(IHaptics::Get().SupportsHaptics());
+  IHaptics::Get().LightImpact();
+  IHaptics::Get().LightImpact();
+  EXPECT_EQ(LocalHaptics::Current()->lightImpacts(), 2);
+}
+
+}  // namespace
+}  // namespace eng
