@@ -744,6 +744,13 @@ TEST(GamesService, SavedGameRoundTripThroughTheCloudFolder) {
   EXPECT_EQ(after.lastModifiedTimestamp, World::Get().clock().UtcNow());
   // Committed means closed: reading needs another open.
   EXPECT_EQ(f.Read(after).first, SavedGameRequestStatus::BadInputError);
+  // Two passes that overlap each hold their own open.
+  auto first = f.Open("mainsave").second;
+  auto second = f.Open("mainsave").second;
+  ASSERT_EQ(f.Commit(first, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::Success);
+  EXPECT_EQ(f.Read(second).second, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_EQ(f.Commit(second, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::Success);
+  EXPECT_EQ(f.Commit(second, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::BadInputError);
 
   EXPECT_EQ(ReadFile(f.dir / "cloud" / "mainsave.bin"), std::string("\1\2\3"));
   auto meta = nlohmann::json::parse(ReadFile(f.dir / "cloud" / "mainsave.meta.json"));

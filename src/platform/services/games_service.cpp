@@ -202,6 +202,8 @@ SavedGameMetadata LocalGamesService::MetadataOf(const std::string& filename, con
   return {filename, v.description, v.totalTimePlayed, v.modified, open};
 }
 
+bool LocalGamesService::IsOpen(const std::string& filename) const { return open_.count(filename) > 0; }
+
 std::optional<SavedGameRequestStatus> LocalGamesService::TakeFailure(Op op) {
   auto& q = failures_[int(op)];
   if (q.empty()) return std::nullopt;
@@ -264,7 +266,7 @@ void LocalGamesService::OpenWithAutomaticConflictResolution(
     SavedGameVersion v;
     bool exists = false;
     if (!Load(filename, &v, &exists)) return answer(SavedGameRequestStatus::InternalError, {});
-    open_.insert(filename);
+    ++open_[filename];
     answer(SavedGameRequestStatus::Success, MetadataOf(filename, v, true));
   }));
 }
@@ -273,12 +275,13 @@ void LocalGamesService::ReadBinaryData(const SavedGameMetadata& game,
                                        std::function<void(SavedGameRequestStatus, std::vector<uint8_t>)> done) {
   std::optional<SavedGameRequestStatus> failure = TakeFailure(Op::Read);
   const std::string filename = game.filename;
-  Services::PostAfter(latency_, life_.Guard([this, filename, failure, done = std::move(done)] {
+  const bool handleOpen = game.isOpen;
+  Services::PostAfter(latency_, life_.Guard([this, filename, handleOpen, failure, done = std::move(done)] {
     auto answer = [&](SavedGameRequestStatus s, std::vector<uint8_t> d) {
       if (done) done(s, std::move(d));
     };
     if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});
-    if (!open_.count(filename)) {
+    if (!handleOpen || !IsOpen(filename)) {
       Log::Warning("Games service: read of saved game \"" + filename + "\" that is not open");
       return answer(SavedGameRequestStatus::BadInputError, {});
     }
@@ -296,13 +299,14 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
   ++commitCount_;
   std::optional<SavedGameRequestStatus> failure = TakeFailure(Op::Commit);
   const std::string filename = game.filename;
-  Services::PostAfter(latency_, life_.Guard([this, filename, update, failure, data = std::move(data),
+  const bool handleOpen = game.isOpen;
+  Services::PostAfter(latency_, life_.Guard([this, filename, handleOpen, update, failure, data = std::move(data),
                                              done = std::move(done)]() mutable {
     auto answer = [&](SavedGameRequestStatus s, const SavedGameMetadata& m) {
       if (done) done(s, m);
     };
     if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});
-    if (!open_.count(filename)) {
+    if (!handleOpen || !IsOpen(filename)) {
       Log::Warning("Games service: commit of saved game \"" + filename + "\" that is not open");
       return answer(SavedGameRequestStatus::BadInputError, {});
     }
@@ -319,7 +323,7 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
     v.data = std::move(data);
     v.modified = World::Get().clock().UtcNow();
     if (!Store(filename, v)) return answer(SavedGameRequestStatus::InternalError, MetadataOf(filename, v, true));
-    open_.erase(filename);
+    if (--open_[filename] <= 0) open_.erase(filename);
     answer(SavedGameRequestStatus::Success, MetadataOf(filename, v, false));
   }));
 }

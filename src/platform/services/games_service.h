@@ -8,7 +8,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +63,9 @@ class IGamesService {
                                                    std::function<void(SavedGameRequestStatus, const SavedGameMetadata&)> done) = 0;
   virtual void ReadBinaryData(const SavedGameMetadata& game,
                               std::function<void(SavedGameRequestStatus, std::vector<uint8_t>)> done) = 0;
-  // Writes new bytes and metadata; on success the saved game is closed and
-  // the answer carries its new metadata. A failed commit leaves it open.
+  // Writes new bytes and metadata; on success this open of the saved game
+  // is closed and the answer carries its new metadata. A failed commit
+  // leaves it open for a retry.
   virtual void CommitUpdate(const SavedGameMetadata& game, const SavedGameMetadataUpdate& update,
                             std::vector<uint8_t> data,
                             std::function<void(SavedGameRequestStatus, const SavedGameMetadata&)> done) = 0;
@@ -151,6 +151,7 @@ class LocalGamesService : public IGamesService {
  private:
   void SignIn(std::deque<SignInStatus>& queue, std::function<void(SignInStatus)> done);
   std::optional<SavedGameRequestStatus> TakeFailure(Op op);
+  bool IsOpen(const std::string& filename) const;
   bool Load(const std::string& filename, SavedGameVersion* out, bool* exists) const;
   bool Store(const std::string& filename, const SavedGameVersion& v);
   bool Remove(const std::string& filename);
@@ -162,7 +163,7 @@ class LocalGamesService : public IGamesService {
   std::deque<SavedGameRequestStatus> failures_[3];
   std::map<std::string, std::pair<SavedGameVersion, SavedGameVersion>> conflicts_;
   std::map<std::string, SavedGameVersion> memory_;  // without a data folder
-  std::set<std::string> open_;
+  std::map<std::string, int> open_;  // open handles per name
   int silentSignIns_ = 0, interactiveSignIns_ = 0, commitCount_ = 0, conflictsResolved_ = 0;
   std::vector<OpenRecord> opens_;
   std::vector<std::string> deleted_;
