@@ -24,6 +24,14 @@ void MainThread::Drain() {
   for (auto& f : batch) f();
 }
 
+void MainThread::Clear() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(g_mutex);
+    dropped.swap(g_queue);
+  }
+}
+
 size_t MainThread::Pending() {
   std::lock_guard lock(g_mutex);
   return g_queue.size();

@@ -11,6 +11,8 @@ struct MainThread {
   // Runs what was queued before the call; called by the frame.
   static void Drain();
   static size_t Pending();
+  // Drops what is queued without running it (between tests).
+  static void Clear();
 };
 
 }  // namespace eng

@@ -70,7 +70,7 @@ void World::Reset() {
   lastLoadError_.clear();
   g_fixedSteps = 0;
   g_phase = kPhaseNone;
-  while (MainThread::Pending()) MainThread::Drain();
+  MainThread::Clear();
   Resources::ClearCache();
 }
 
