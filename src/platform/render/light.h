@@ -23,7 +23,7 @@ class Light : public Behaviour {
 
   template <class V>
   void Visit(V& v) {
-    v.field("type", type);
+    v.field("lightType", type);  // "type" names the component in scene files
     v.field("color", color);
     v.field("intensity", intensity);
     v.field("range", range);

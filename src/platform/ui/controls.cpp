@@ -1,0 +1,214 @@
+#include "platform/ui/controls.h"
+
+#include "platform/core/reflect_json.h"
+#include "platform/core/world.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui.h"
+
+namespace eng {
+
+// --- Selectable -----------------------------------------------------------
+
+bool Selectable::IsInteractable() const { return interactable && UI::GroupsAllowInteraction(gameObject()); }
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+  if (Usable()) pressed_ = true;
+}
+void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+
+bool Button::Press() {
+  if (!Usable()) return false;
+  onClick.Invoke();
+  return true;
+}
+
+// --- Toggle ---------------------------------------------------------------
+
+void Toggle::Apply(bool on, bool notify) {
+  if (isOn_ == on) return;
+  isOn_ = on;
+  if (Graphic* g = graphic.get()) g->SetEnabled(on);
+  if (on) {
+    if (ToggleGroup* tg = group.get()) tg->NotifyToggleOn(this, notify);
+  }
+  if (notify) onValueChanged.Invoke(on);
+}
+
+void Toggle::SetIsOn(bool on) { Apply(on, true); }
+void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
+
+bool Toggle::Press() {
+  if (!Usable()) return false;
+  ToggleGroup* tg = group.get();
+  if (isOn_ && tg && !tg->allowSwitchOff) return true;  // the group keeps one on
+  SetIsOn(!isOn_);
+  return true;
+}
+
+void Toggle::OnEnable() {
+  if (Graphic* g = graphic.get()) g->SetEnabled(isOn_);
+  if (isOn_)
+    if (ToggleGroup* tg = group.get()) tg->NotifyToggleOn(this, false);
+}
+
+std::vector<Toggle*> ToggleGroup::members() const {
+  std::vector<Toggle*> out;
+  for (Toggle* t : FindObjectsOfType<Toggle>(true))
+    if (t->group.get() == this) out.push_back(t);
+  return out;
+}
+
+std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
+  std::vector<Toggle*> out;
+  for (Toggle* t : members())
+    if (t->isOn() && t->isActiveAndEnabled()) out.push_back(t);
+  return out;
+}
+
+void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+  for (Toggle* t : members()) {
+    if (sendCallback) t->SetIsOn(false);
+    else t->SetIsOnWithoutNotify(false);
+  }
+}
+
+void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
+  for (Toggle* t : members()) {
+    if (t == on || !t->isOn()) continue;
+    if (sendCallback) t->SetIsOn(false);
+    else t->SetIsOnWithoutNotify(false);
+  }
+}
+
+// --- Slider ---------------------------------------------------------------
+
+float Slider::Clamp(float v) const {
+  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  if (!std::isfinite(v)) v = lo;
+  v = Mathf::Clamp(v, lo, hi);
+  return wholeNumbers ? Mathf::Round(v) : v;
+}
+
+float Slider::value() const { return Clamp(value_); }
+
+void Slider::SetValue(float v) {
+  float before = value();
+  value_ = Clamp(v);
+  if (value_ != before) onValueChanged.Invoke(value_);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+
+float Slider::normalizedValue() const {
+  return minValue == maxValue ? 0.0f : Mathf::InverseLerp(minValue, maxValue, value());
+}
+void Slider::SetNormalizedValue(float n) { SetValue(Mathf::Lerp(minValue, maxValue, n)); }
+
+// --- Dropdown -------------------------------------------------------------
+
+int Dropdown::value() const {
+  if (options.empty()) return 0;
+  return Mathf::Clamp(value_, 0, int(options.size()) - 1);
+}
+
+void Dropdown::SetValue(int v) {
+  int before = value();
+  SetValueWithoutNotify(v);
+  if (value() != before) onValueChanged.Invoke(value());
+}
+
+void Dropdown::SetValueWithoutNotify(int v) {
+  value_ = options.empty() ? 0 : Mathf::Clamp(v, 0, int(options.size()) - 1);
+  RefreshShownValue();
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& more) {
+  options.insert(options.end(), more.begin(), more.end());
+  RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+  options.clear();
+  value_ = 0;
+  RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+  if (Text* t = captionText.get()) t->text = options.empty() ? std::string() : options[size_t(value())];
+}
+
+// --- InputField -------------------------------------------------------------
+
+std::string InputField::Limit(const std::string& t) const {
+  if (characterLimit <= 0) return t;
+  // Count UTF-8 characters, never cutting one in half.
+  int chars = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
+      if (chars == characterLimit) return t.substr(0, i);
+      ++chars;
+    }
+  }
+  return t;
+}
+
+void InputField::SetTextWithoutNotify(const std::string& t) {
+  text_ = Limit(t);
+  if (Text* tc = textComponent.get()) tc->text = text_;
+}
+
+void InputField::SetText(const std::string& t) {
+  std::string before = text_;
+  SetTextWithoutNotify(t);
+  if (text_ != before) onValueChanged.Invoke(text_);
+}
+
+bool InputField::Type(const std::string& more) {
+  if (!Usable()) return false;
+  SetText(text_ + more);
+  return true;
+}
+
+void InputField::EndEdit() {
+  if (!isActiveAndEnabled()) return;
+  onEndEdit.Invoke(text_);
+}
+
+// --- EventTrigger ----------------------------------------------------------
+
+void EventTrigger::OnPointerDown(const PointerEventData& e) {
+  last_ = e;
+  pressed_ = true;
+  onPointerDown.Invoke();
+}
+void EventTrigger::OnPointerUp(const PointerEventData& e) {
+  last_ = e;
+  pressed_ = false;
+  onPointerUp.Invoke();
+}
+void EventTrigger::OnPointerClick(const PointerEventData& e) {
+  last_ = e;
+  onPointerClick.Invoke();
+}
+void EventTrigger::OnBeginDrag(const PointerEventData& e) {
+  last_ = e;
+  onBeginDrag.Invoke();
+}
+void EventTrigger::OnDrag(const PointerEventData& e) {
+  last_ = e;
+  onDrag.Invoke();
+}
+void EventTrigger::OnEndDrag(const PointerEventData& e) {
+  last_ = e;
+  onEndDrag.Invoke();
+}
+
+ENG_REGISTER_COMPONENT(Button);
+ENG_REGISTER_COMPONENT(Toggle);
+ENG_REGISTER_COMPONENT(ToggleGroup);
+ENG_REGISTER_COMPONENT(Slider);
+ENG_REGISTER_COMPONENT(Dropdown);
+ENG_REGISTER_COMPONENT(InputField);
+ENG_REGISTER_COMPONENT(EventTrigger);
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#include "platform/ui/graphic.h"
+
+#include "platform/core/reflect_json.h"
+#include "platform/render/texture.h"
+
+namespace eng {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, float pixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::move(texture);
+  s->rect = rect;
+  s->pixelsPerUnit = pixelsPerUnit;
+  if (s->texture) s->name = s->texture->name;
+  return s;
+}
+
+bool Sprite::isReadable() const { return texture && texture->isReadable(); }
+
+Color Sprite::GetPixel(int x, int y) const {
+  if (!texture) return Color::clear;
+  return texture->GetPixel(int(rect.x) + x, int(rect.y) + y);
+}
+
+namespace {
+struct SpriteLoader {
+  SpriteLoader() {
+    Resources::RegisterLoader(typeid(Sprite), [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
+      auto tex = LoadTextureFile(path, ".sprite.json", error);
+      if (!tex) return nullptr;
+      return Sprite::Create(tex, Rect(0, 0, float(tex->width()), float(tex->height())));
+    });
+  }
+} g_spriteLoader;
+}  // namespace
+
+ENG_REGISTER_COMPONENT(Text);
+ENG_REGISTER_COMPONENT(Image);
+ENG_REGISTER_COMPONENT(RawImage);
+
+}  // namespace eng
