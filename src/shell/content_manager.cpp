@@ -1,6 +1,7 @@
 #include "shell/content_manager.h"
 
 #include "platform/core/reflect_json.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"
 #include "shell/persistent.h"

@@ -43,7 +43,7 @@ struct Cars {
   template <class V>
   void Visit(V& v) {
     v.field("resourceNameCar", resourceNameCar);
-    // SPRITE v.field("carSprite", carSprite);
+    v.field("carSprite", carSprite);
     v.field("needPointsForCar", needPointsForCar);
     v.field("gemsCar", gemsCar);
     v.field("needGemsForCar", needGemsForCar);
@@ -72,7 +72,7 @@ struct Toys {
   void Visit(V& v) {
     v.field("resourceNameToy", resourceNameToy);
     v.field("resourceNameToyPreview", resourceNameToyPreview);
-    // SPRITE v.field("toySprite", toySprite);
+    v.field("toySprite", toySprite);
     v.field("toyPrice", toyPrice);
   }
 };

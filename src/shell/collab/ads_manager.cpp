@@ -1,0 +1,22 @@
+#include "shell/collab/ads_manager.h"
+
+#include "platform/core/reflect_json.h"
+#include "platform/core/statics.h"
+#include "platform/services/ads.h"
+#include "shell/persistent.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(AdsManager);
+ENG_STATIC_RESET([] {
+  AdsManager::obj = nullptr;
+  AdsManager::tutorial_ads_enable = true;
+});
+
+void AdsManager::Awake() { ClaimPersistentInstance(this); }
+
+bool AdsManager::IsRewardedLoaded() { return rewardedAd && rewardedAd->CanShowAd(); }
+
+void AdsManager::TimedInterstitialShow() {}
+
+}  // namespace offroad

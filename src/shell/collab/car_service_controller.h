@@ -1,0 +1,30 @@
+#pragma once
+// The car-service building; the shell opens its door for a resumed player.
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#if __has_include("platform/anim/animator.h")
+#define SHELL_HAS_ANIM 1
+#endif
+
+namespace eng {
+class Animator;
+}
+
+namespace offroad {
+
+class CarServiceController : public eng::Behaviour {
+ public:
+  static inline eng::Ref<CarServiceController> obj;
+  eng::Ref<eng::Animator> doorAnimator;  // triggers "OpenDoor", "CloseDoor"
+
+  void Awake() override;
+
+  template <class V>
+  void Visit(V& v) {
+#ifdef SHELL_HAS_ANIM
+    v.field("doorAnimator", doorAnimator);
+#endif
+  }
+};
+
+}  // namespace offroad

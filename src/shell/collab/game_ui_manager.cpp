@@ -1,0 +1,20 @@
+#include "shell/collab/game_ui_manager.h"
+
+#include "platform/core/reflect_json.h"
+#include "platform/core/statics.h"
+#include "shell/show.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(GameUIManager);
+ENG_STATIC_RESET([] { GameUIManager::obj = nullptr; });
+
+void GameUIManager::Awake() { obj = this; }
+
+void GameUIManager::SetDrivingControlsShown(bool shown) {
+  Show(MobileControls, shown);
+  Show(ChangeCameraButton, shown);
+  Show(MoveCarButton, shown);
+}
+
+}  // namespace offroad

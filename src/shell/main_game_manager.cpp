@@ -1,0 +1,355 @@
+#include "shell/main_game_manager.h"
+
+#include "platform/audio/audio.h"
+#if __has_include("platform/anim/animator.h")
+#include "platform/anim/animator.h"
+#endif
+#include "platform/core/reflect_json.h"
+#include "platform/core/routine.h"
+#include "platform/core/statics.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/math/random.h"
+#include "platform/services/analytics.h"
+#include "platform/services/haptics.h"
+#include "platform/store/player_prefs.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "shell/coins_controller.h"
+#include "shell/collab/ads_manager.h"
+#include "shell/collab/car_service_controller.h"
+#include "shell/collab/fuel_controller.h"
+#include "shell/collab/game_ui_manager.h"
+#include "shell/collab/in_app_review_controller.h"
+#include "shell/collab/map_marker.h"
+#include "shell/collab/minimap_element_button.h"
+#include "shell/collab/missions_controller.h"
+#include "shell/collab/shop_controller.h"
+#include "shell/collab/sound_controller.h"
+#include "shell/collab/spawn_car.h"
+#include "shell/collab/synchronization_manager.h"
+#include "shell/collab/test_drive_controller.h"
+#include "shell/collab/traffic_component.h"
+#include "shell/collab/user_panel.h"
+#include "shell/collab/vehicle_upgrade_and_setup.h"
+#include "shell/content_manager.h"
+#include "shell/gems_controller.h"
+#include "shell/keys.h"
+#include "shell/load_scene.h"
+#include "shell/main_menu.h"
+#include "shell/player_level_controller.h"
+#include "shell/saturating.h"
+#include "shell/show.h"
+#include "shell/ui_access.h"
+
+namespace offroad {
+using namespace eng;
+
+ENG_REGISTER_COMPONENT(MainGameManager);
+ENG_STATIC_RESET([] {
+  MainGameManager::obj = nullptr;
+  MainGameManager::gameWasStarted = false;
+  MainGameManager::tutorial = false;
+});
+
+namespace {
+constexpr int kInitialCoins = 10500;
+constexpr int kInitialGems = 10;
+constexpr int kTutorialTrafficVehicles = 10;
+
+Routine RestoreListenerVolume() {
+  co_await EndOfFrame();
+  AudioListener::volume = keys::GeneralVolume.Get();
+}
+
+bool Progressed() { return keys::TutorialPassed.IsSet() || keys::GasStationPassed.IsSet(); }
+
+bool MissionActive(int id) { return MissionsController::obj && MissionsController::obj->IsMissionActive(id); }
+
+AudioMixer* Mixer(std::shared_ptr<AudioMixer> SoundController::*which) {
+  SoundController* s = SoundController::obj.get();
+  return s ? (s->*which).get() : nullptr;
+}
+float ReadMixer(std::shared_ptr<AudioMixer> SoundController::*which, const char* param) {
+  float v = 0;
+  if (AudioMixer* m = Mixer(which)) m->GetFloat(param, v);
+  return v;
+}
+void WriteMixer(std::shared_ptr<AudioMixer> SoundController::*which, const char* param, float db) {
+  if (AudioMixer* m = Mixer(which)) m->SetFloat(param, db);
+}
+}  // namespace
+
+// --- mixer levels ---
+
+float MainGameManager::BirdsVolumeParameter() const { return ReadMixer(&SoundController::birdsMixer, "MasterVolume"); }
+void MainGameManager::SetBirdsVolumeParameter(float db) { WriteMixer(&SoundController::birdsMixer, "MasterVolume", db); }
+float MainGameManager::Idle2VolumeParameter() const { return ReadMixer(&SoundController::carEngineIdle2, "Idle2Volume"); }
+void MainGameManager::SetIdle2VolumeParameter(float db) { WriteMixer(&SoundController::carEngineIdle2, "Idle2Volume", db); }
+float MainGameManager::SurfaceNoiceVolumeParameter() const {
+  return ReadMixer(&SoundController::surfaceNoise, "surfacevolume");
+}
+void MainGameManager::SetSurfaceNoiceVolumeParameter(float db) {
+  WriteMixer(&SoundController::surfaceNoise, "surfacevolume", db);
+}
+float MainGameManager::UISFX() const { return ReadMixer(&SoundController::uISfx, "attenuation"); }
+void MainGameManager::SetUISFX(float db) { WriteMixer(&SoundController::uISfx, "attenuation", db); }
+
+void MainGameManager::SetMixerProperties(float db) {
+  SetBirdsVolumeParameter(db);
+  SetIdle2VolumeParameter(db);
+  SetSurfaceNoiceVolumeParameter(db);
+  SetUISFX(db);
+}
+
+void MainGameManager::SetRegionSourcesEnabled(bool enabled) {
+  if (!SoundController::obj) return;
+  for (auto& s : SoundController::obj->regionSources)
+    if (s) s->SetEnabled(enabled);
+}
+
+// --- start-up ---
+
+void MainGameManager::Awake() {
+  AudioListener::volume = 0;
+  StartRoutine(RestoreListenerVolume());
+  Time::timeScale = 1;
+  obj = this;
+
+  if (!keys::TutorialPassed.IsSet()) {
+    // A player who left before the tutorial's first refuel starts over.
+    if (!keys::GasStationPassed.IsSet()) {
+      PlayerPrefs::DeleteAll();
+      ui::SetAlpha(topBar.get(), 0);
+    }
+    if (!keys::VibrationDefaultSet.IsSet()) {
+      const int r = Random::Range(0, 2);
+      IAnalytics::Get().SetUserProperty("VibrationByDefault", r == 0 ? "true" : "false");
+      keys::VibrationEnabled.Set(1 - r);
+      if (!IHaptics::Get().SupportsHaptics()) keys::VibrationEnabled.Set(0);
+      keys::VibrationDefaultSet.Set();
+    }
+    tutorial = true;
+  }
+}
+
+void MainGameManager::Start() {
+  if (gameWasStarted) {
+    InitializeGame();
+    SetMixerProperties(0);
+    SetRegionSourcesEnabled(true);
+  } else {
+    SetMixerProperties(-80);
+    SetRegionSourcesEnabled(false);
+    if (mainMenuPanel) Show(mainMenuPanel->gameObject(), true);
+    if (Progressed()) {
+      TutorialPassedLaunch();
+      alreadyInitiated = true;
+    }
+  }
+  UpdateRewardedCurrencyButtons();
+}
+
+bool MainGameManager::IsCarAtVenue() const {
+  SpawnCar* s = SpawnCar::obj.get();
+  return s && (s->inShop || s->inGarage || s->inCarService);
+}
+
+void MainGameManager::ShowDrivingControls() {
+  if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(true);
+}
+
+void MainGameManager::InitializeGame() {
+  gameWasStarted = true;
+  if (mainMenuPanel) Show(mainMenuPanel->gameObject(), false);
+
+  if (Progressed()) {
+    if (keys::Minimap.Get() == 0 && !IsCarAtVenue()) Show(map, true);
+    if (!alreadyInitiated) TutorialPassedLaunch();
+  } else {
+    if (TrafficComponent::obj) {
+      if (GameObject* shopCamera = GameObject::Find("ShopCamera"))
+        RetargetTraffic(shopCamera->transform(), kTutorialTrafficVehicles);
+    }
+    Show(introTutorialPanel0, true);
+    Show(menuButton, true);
+    Show(topBar, false);
+    if (MissionsController::obj) MissionsController::obj->activeMissionsIds.push_back(0);
+    CheckLocker();
+    Show(map, false);
+  }
+
+  if (!keys::InitialCoins.IsSet()) {
+    keys::InitialCoins.Set();
+    // Without a wallet in the scene the grant still reaches the store.
+    if (CoinsController::obj)
+      CoinsController::obj->AddCoins(kInitialCoins);
+    else
+      keys::PlayerCoinsAmount.Set(SaturatingAdd(keys::PlayerCoinsAmount.Get(), kInitialCoins));
+    if (GemsController::obj)
+      GemsController::obj->AddGems(kInitialGems);
+    else
+      keys::PlayerGemsAmount.Set(SaturatingAdd(keys::PlayerGemsAmount.Get(), kInitialGems));
+  }
+
+  if (map) {
+    for (MinimapElementButton* b : map->GetComponentsInChildren<MinimapElementButton>(true)) b->UpdateIndicatorDisplayed();
+  }
+  UpdateRewardedCurrencyButtons();
+}
+
+void MainGameManager::TutorialPassedLaunch() {
+  Show(openBigMapButton, true);
+  if (MissionsController::obj) MissionsController::obj->LoadMissionsData();
+  if (!keys::TutorialPassed.IsSet()) CheckLocker();
+
+  if (GameObject* shopCamera = GameObject::Find("ShopCamera")) shopCamera->SetActive(false);
+  ShowDrivingControls();
+
+  if (keys::MissionCar.Get() == 0) {
+#ifdef SHELL_HAS_ANIM
+    if (CarServiceController::obj) ui::SetTrigger(CarServiceController::obj->doorAnimator, "OpenDoor");
+#endif
+    if (SoundController::obj) SoundController::obj->PlayCarServiceDoorOpen();
+    for (auto& o : carServiceObjects) Show(o, true);
+  }
+
+  if (SpawnCar::obj) SpawnCar::obj->SpawnCarAtPosition();
+
+  // The shop entrance shows while a car other than car 0 is unbought.
+  if (ContentManager::obj) {
+    int lastUnbought = -1;
+    for (size_t i = 0; i < ContentManager::obj->cars.size(); ++i)
+      if (keys::PurchasedCar.Get(int(i)) == 0) lastUnbought = int(i);
+    if (lastUnbought >= 1 && ShopController::obj) Show(ShopController::obj->enterShopPoint, true);
+  }
+
+  if (UserPanel* badge = UserPanel::obj.get()) {
+    ui::SetSprite(badge->avatar, ui::LoadSprite("Avatars/" + std::to_string(keys::CharacterAvatar.Get()) + "-" +
+                                                std::to_string(keys::SelectedCharacterSkin.Get())));
+    ui::SetText(badge->nickname, keys::CharacterName.Get());
+  }
+}
+
+// --- padlocks ---
+
+void MainGameManager::CheckLocker() {
+  if (TestDriveController::IsTestDriveActive()) {
+    SwitchLockers(true, true, false, true, true, true, false, true);
+  } else if (MissionActive(0)) {
+    SwitchLockers(true, true, true, false, false, true, true, true);
+  } else if (MissionActive(1)) {
+    SwitchLockers(true, true, false, false, false, false, true, true);
+    if (FuelController::obj) ui::SetSliderValue(FuelController::obj->fuelSlider, 0.5f);
+  } else if (MissionActive(2)) {
+    SwitchLockers(true, true, false, false, false, false, false, true);
+  } else {
+    SwitchLockers(false);
+  }
+}
+
+void MainGameManager::SwitchLockers(bool all) { SwitchLockers(all, all, all, all, all, all, all, all); }
+
+void MainGameManager::SwitchLockers(bool user, bool carSettings, bool fuel, bool coins, bool gems, bool tasks, bool mapLock,
+                                    bool shop) {
+  Show(userButtonLocker, user);
+  Show(carSettingsButtonLocker, carSettings);
+  Show(fuelLocker, fuel);
+  Show(coinsLocker, coins);
+  Show(gemsLocker, gems);
+  Show(tasksButtonLocker, tasks);
+  Show(mapButtonLocker, mapLock);
+  Show(shopButtonLocker, shop);
+  UpdateRewardedCurrencyButtons();
+}
+
+void MainGameManager::ApplyTestDriveLockers() { SwitchLockers(true, true, false, true, true, true, false, true); }
+
+void MainGameManager::UpdateRewardedCurrencyButtons() {
+  const bool adsAllowed = keys::TutorialPassed.IsSet() || AdsManager::tutorial_ads_enable;
+  const bool loaded = AdsManager::obj && AdsManager::obj->IsRewardedLoaded();
+  Show(rewardedCoinsButton, loaded && adsAllowed && !IsShown(coinsLocker));
+  Show(rewardedGemsButton, loaded && adsAllowed && !IsShown(gemsLocker));
+}
+
+// --- tutorial steps ---
+
+void MainGameManager::EndTutorial() {
+  SwitchLockers(false);
+  tutorial = false;
+  keys::TutorialPassed.Set();
+  keys::AdAvailable.Set();
+  if (SynchronizationManager::obj) SynchronizationManager::obj->needSync = true;
+  if (ShopController::obj) Show(ShopController::obj->enterShopPoint, true);
+  Resources::UnloadUnusedAssets();
+  IAnalytics::Get().LogEvent("TutorialComplete");
+  IAnalytics::Get().SetUserProperty("TutorialPassed", "true");
+  if (InAppReviewController* review = InAppReviewController::Instance()) review->RequestReview();
+}
+
+void MainGameManager::AdAvailable() { keys::AdAvailable.Set(); }
+
+void MainGameManager::EndAdditiveTutorial() { keys::AdditiveTutorial.Set(1); }
+
+void MainGameManager::CheckIfFirstTask() {
+  if (!MissionActive(1)) return;
+  Show(introTutorialPanel3, true);
+  if (SoundController::obj) SoundController::obj->PlayPopUp();
+  MissionsController* missions = MissionsController::obj.get();
+  if (!missions->gasStations.empty() && missions->gasStations[0]) {
+    if (MapMarker* marker = missions->gasStations[0]->gameObject()->GetComponentInChildren<MapMarker>(true))
+      marker->showIndicator = true;
+  }
+  Show(arrowsFromCarShopToGasStation, true);
+}
+
+void MainGameManager::CloseChangeCarTutorialPanel() {
+  if (!(SpawnCar::obj && SpawnCar::obj->inGarage)) ShowDrivingControls();
+}
+
+void MainGameManager::CloseMoveCarHintTutorial() {
+  Show(moveCarHintTutorialPanel, false);
+  Time::timeScale = 1;
+}
+
+// --- time ---
+
+void MainGameManager::StopTime() {
+  Time::timeScale = 0;
+  if (VehicleUpgradeAndSetup::obj) Show(VehicleUpgradeAndSetup::obj->currentEngineSound, false);
+}
+
+void MainGameManager::StartTime() {
+  if (bigMap) return;
+  Time::timeScale = 1;
+  if (VehicleUpgradeAndSetup::obj) Show(VehicleUpgradeAndSetup::obj->currentEngineSound, true);
+}
+
+void MainGameManager::CheckAndLaunchTimedInterstitial() {
+  if (AdsManager::obj) AdsManager::obj->TimedInterstitialShow();
+}
+
+// --- scenes ---
+
+void MainGameManager::Restart() {
+  if (!loadingMenu) {
+    Log::Warning("MainGameManager: no loading screen to restart through");
+    return;
+  }
+  loadingMenu->loadRacing = false;
+  loadingMenu->loadGame = true;
+  Show(loadingMenu->gameObject(), true);
+}
+
+void MainGameManager::SpawnLevel() {
+  auto level = Resources::Load<Prefab>("Levels/BigMap");
+  if (!level) {
+    Log::Warning("MainGameManager: no template at Levels/BigMap");
+    return;
+  }
+  Instantiate(level);
+}
+
+}  // namespace offroad

@@ -1,0 +1,58 @@
+#pragma once
+// The start screen: waits for the first cloud sync, then offers the language
+// panel (very first launch), Play, or the update message.
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/signal.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace offroad {
+
+class SynchronizationManager;
+
+class MainMenu : public eng::Behaviour {
+ public:
+  // A newer cloud save needs a newer build: the update message replaces Play.
+  static inline bool needUpdateGame = false;
+
+  eng::Ref<eng::GameObject> playButton;
+  eng::Ref<eng::GameObject> needUpdateMessage;
+  eng::Ref<eng::GameObject> playMarketButton;
+  eng::Ref<eng::GameObject> appStoreButton;  // never shown on this platform
+  eng::Ref<eng::GameObject> selectLanguagePanel;
+  eng::Ref<eng::GameObject> loadingTextGO;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Play.
+  void InitializeGame();
+  bool ShouldWaitForInitialCloudSync() const;
+  void SetMenuWaitingForCloudSync(bool waiting);
+  void ShowMenuAfterInitialCloudSync();
+  void HandleInitialCloudSyncFinished();
+  void EnableMenu();
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("playButton", playButton);
+    v.field("needUpdateMessage", needUpdateMessage);
+    v.field("playMarketButton", playMarketButton);
+    v.field("appStoreButton", appStoreButton);
+    v.field("selectLanguagePanel", selectLanguagePanel);
+    v.field("loadingTextGO", loadingTextGO);
+    v.method("InitializeGame", &MainMenu::InitializeGame);
+    v.method("EnableMenu", &MainMenu::EnableMenu);
+    v.method("ShowMenuAfterInitialCloudSync", &MainMenu::ShowMenuAfterInitialCloudSync);
+  }
+
+ private:
+  void Unsubscribe();
+  eng::Ref<SynchronizationManager> subscribedTo_;
+  eng::Signal<>::Id subscription_ = 0;
+};
+
+}  // namespace offroad

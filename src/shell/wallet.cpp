@@ -1,0 +1,64 @@
+#include "platform/core/reflect_json.h"
+#include "platform/core/statics.h"
+#include "platform/ui/graphic.h"
+#include "shell/coins_controller.h"
+#include "shell/collab/synchronization_manager.h"
+#include "shell/gems_controller.h"
+#include "shell/keys.h"
+#include "shell/player_level_controller.h"
+#include "shell/saturating.h"
+#include "shell/ui_access.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(CoinsController);
+ENG_REGISTER_COMPONENT(GemsController);
+ENG_STATIC_RESET([] {
+  CoinsController::obj = nullptr;
+  GemsController::obj = nullptr;
+});
+
+void MarkWalletChanged() {
+  PlayerLevelController* level = PlayerLevelController::obj.get();
+  if (!level || level->CheckIfNeedLevelUp()) return;
+  if (SynchronizationManager::obj) SynchronizationManager::obj->needSync = true;
+}
+
+void CoinsController::Awake() { obj = this; }
+void CoinsController::OnEnable() { UpdateCoinsAmount(); }
+
+void CoinsController::AddCoins(int n) {
+  keys::PlayerCoinsAmount.Set(SaturatingAdd(keys::PlayerCoinsAmount.Get(), n));
+  UpdateCoinsAmount();
+}
+
+void CoinsController::SubtractCoins(int n) {
+  keys::PlayerCoinsAmount.Set(SaturatingSub(keys::PlayerCoinsAmount.Get(), n));
+  UpdateCoinsAmount();
+}
+
+void CoinsController::UpdateCoinsAmount() {
+  coins = keys::PlayerCoinsAmount.Get();
+  ui::SetText(coinsAmount, std::to_string(coins));
+  MarkWalletChanged();
+}
+
+void GemsController::Awake() { obj = this; }
+void GemsController::OnEnable() { UpdateGemsAmount(); }
+
+void GemsController::AddGems(int n) {
+  keys::PlayerGemsAmount.Set(SaturatingAdd(keys::PlayerGemsAmount.Get(), n));
+  UpdateGemsAmount();
+}
+
+void GemsController::SubtractGems(int n) {
+  keys::PlayerGemsAmount.Set(SaturatingSub(keys::PlayerGemsAmount.Get(), n));
+  UpdateGemsAmount();
+}
+
+void GemsController::UpdateGemsAmount() {
+  ui::SetText(gemsAmount, std::to_string(keys::PlayerGemsAmount.Get()));
+  MarkWalletChanged();
+}
+
+}  // namespace offroad

@@ -1,0 +1,49 @@
+#pragma once
+// The real game scene, loaded from the repository's assets, and the taps a
+// player would make on it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/store/player_prefs.h"
+#include "platform/store/pref_store.h"
+#include "platform/testing/scoped_world.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui.h"
+
+namespace offroad::testing {
+
+inline bool LoadGameScene(std::string* error) {
+  eng::Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
+  if (!eng::World::Get().LoadSceneList(error)) return false;
+  return eng::World::Get().LoadSceneNow("Game", error);
+}
+
+// A tap as the headless runner makes it: the path must lead to a shown,
+// interactable button.
+inline ::testing::AssertionResult Tap(const std::string& path) {
+  eng::UITarget t = eng::UI::FindButtonByPath(path);
+  if (!t.ok()) return ::testing::AssertionFailure() << t.message;
+  if (!t.button->Press()) return ::testing::AssertionFailure() << path << " did not fire";
+  return ::testing::AssertionSuccess();
+}
+
+inline eng::GameObject* At(const std::string& path) {
+  auto found = eng::UI::FindObjectsByPath(path);
+  return found.size() == 1 ? found[0] : nullptr;
+}
+
+inline bool Shown(const std::string& path) {
+  eng::GameObject* go = At(path);
+  return go && eng::UI::IsShown(go);
+}
+
+// The store of one run, carried into the next as a fresh process would find it.
+inline std::string StoreSnapshot() { return eng::PrefsToJson(eng::PlayerPrefs::Backend()); }
+inline void RestoreStore(const std::string& json) {
+  std::string err;
+  ASSERT_TRUE(eng::PrefsMergeJson(eng::PlayerPrefs::Backend(), json, &err)) << err;
+}
+
+}  // namespace offroad::testing
