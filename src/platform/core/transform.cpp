@@ -15,6 +15,8 @@ void Transform::Touch() {
   hasChanged = true;
 }
 
+uint64_t Transform::changeCount() { return g_transformClock; }
+
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);

@@ -74,6 +74,8 @@ class Transform final : public Component {
   // Bumped on every change of this transform or an ancestor, so caches
   // (physics bodies) can tell that code moved them.
   uint64_t version() const;
+  // Grows whenever any transform changes: a cheap "did anything move" test.
+  static uint64_t changeCount();
   bool hasChanged = false;
 
  private:

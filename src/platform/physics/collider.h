@@ -12,6 +12,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/resources.h"
 #include "platform/math/mathf.h"
+#include "platform/render/mesh.h"  // Bounds, Mesh
 
 namespace eng {
 
@@ -20,20 +21,6 @@ namespace phys {
 struct ColliderState;
 class PhysicsWorld;
 }  // namespace phys
-
-// An axis-aligned box in world space.
-struct Bounds {
-  Vector3 center{0, 0, 0};
-  Vector3 extents{0, 0, 0};
-  Bounds() = default;
-  Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
-  Vector3 size() const { return extents * 2.0f; }
-  Vector3 min() const { return center - extents; }
-  Vector3 max() const { return center + extents; }
-  bool Contains(const Vector3& p) const;
-  bool Intersects(const Bounds& b) const;
-  void Encapsulate(const Vector3& p);
-};
 
 // How two colliders' coefficients combine; of two different rules the one
 // later in this list wins.
@@ -164,55 +151,43 @@ class CapsuleCollider final : public Collider {
   int direction_ = 1;
 };
 
-// Triangles for mesh colliders, in the collider's local frame. Triangles are
-// index triples; a face is front-facing where it winds clockwise seen from
-// outside (the frame is left-handed). uv, when present, has one entry per
-// vertex and gives the texture coordinate of ray hits.
-// As a resource: "<path>.mesh.json" under assets/resources/, holding
-// {"vertices": [[x,y,z], ...], "triangles": [i, ...], "uv": [[u,v], ...]}.
-class CollisionMesh final : public Resource {
- public:
-  std::vector<Vector3> vertices;
-  std::vector<int> triangles;
-  std::vector<Vector2> uv;
-
-  // An empty string when the mesh is usable, else what is wrong with it.
-  std::string Validate() const;
-  template <class V>
-  void Visit(V& v) {
-    v.field("vertices", vertices);
-    v.field("triangles", triangles);
-    v.field("uv", uv);
-  }
-};
-
+// A mesh collider takes its triangles from a Mesh (all sub-meshes), or from
+// inline vertices/triangles/uv as a scene file gives them. A face is
+// front-facing where it winds clockwise seen from outside (the frame is
+// left-handed). uv, when it has one entry per vertex, gives ray hits their
+// texture coordinate.
 class MeshCollider final : public Collider {
  public:
   // Convex: the hull of the vertices, usable on moving bodies. A non-convex
   // mesh on a dynamic body falls back to its hull with a warning.
   bool convex() const { return convex_; }
   void SetConvex(bool c);
-  // The mesh in use: the resource when set, else the inline one.
-  const CollisionMesh* mesh() const;
-  void SetMesh(std::shared_ptr<const CollisionMesh> m);
-  // Inline data, as a scene file gives it.
+  // The mesh in use, or null when the inline data serves.
+  const Mesh* sharedMesh() const { return sharedMesh_.get(); }
+  void SetMesh(std::shared_ptr<Mesh> m);
   void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles, std::vector<Vector2> uv = {});
+  // Re-reads the mesh after it was changed in place.
+  void RefreshMesh() { MarkShapeDirty(); }
+
+  // Internal: the triangles as used.
+  void MeshData(std::vector<Vector3>& vertices, std::vector<int>& triangles, std::vector<Vector2>& uv) const;
 
   template <class V>
   void Visit(V& v) {
     VisitCommon(v);
     v.field("convex", convex_);
     v.field("sharedMesh", sharedMesh_);
-    v.field("vertices", inline_.vertices);
-    v.field("triangles", inline_.triangles);
-    v.field("uv", inline_.uv);
+    v.field("vertices", vertices_);
+    v.field("triangles", triangles_);
+    v.field("uv", uv_);
   }
 
  private:
   bool convex_ = false;
-  std::shared_ptr<CollisionMesh> sharedMesh_;
-  std::shared_ptr<const CollisionMesh> set_;
-  CollisionMesh inline_;
+  std::shared_ptr<Mesh> sharedMesh_;
+  std::vector<Vector3> vertices_;
+  std::vector<int> triangles_;
+  std::vector<Vector2> uv_;
 };
 
 enum class TerrainGenerator { Heights, Flat, Sine };

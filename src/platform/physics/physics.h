@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "platform/math/mathf.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace eng {
 
-class Collider;
-class Rigidbody;
-class Transform;
 class GameObject;
 
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
