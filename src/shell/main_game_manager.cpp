@@ -1,9 +1,7 @@
 #include "shell/main_game_manager.h"
 
 #include "platform/audio/audio.h"
-#if __has_include("platform/anim/animator.h")
 #include "platform/anim/animator.h"
-#endif
 #include "platform/core/reflect_json.h"
 #include "platform/core/routine.h"
 #include "platform/core/statics.h"
@@ -209,9 +207,7 @@ void MainGameManager::TutorialPassedLaunch() {
   ShowDrivingControls();
 
   if (keys::MissionCar.Get() == 0) {
-#ifdef SHELL_HAS_ANIM
     if (CarServiceController::obj) ui::SetTrigger(CarServiceController::obj->doorAnimator, "OpenDoor");
-#endif
     if (SoundController::obj) SoundController::obj->PlayCarServiceDoorOpen();
     for (auto& o : carServiceObjects) Show(o, true);
   }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#if __has_include("platform/anim/animator.h")
 #include "platform/anim/animator.h"
-#define SHELL_HAS_ANIM 1
-#endif
 #include "platform/core/reflect_json.h"
 #include "platform/core/routine.h"
 #include "platform/core/statics.h"
@@ -34,12 +31,7 @@ ENG_STATIC_RESET([] { PlayerLevelController::obj = nullptr; });
 
 namespace {
 Animator* PanelAnimator(GameObject* go) {
-#ifdef SHELL_HAS_ANIM
   return go->GetComponent<Animator>();
-#else
-  (void)go;
-  return nullptr;
-#endif
 }
 }  // namespace
 

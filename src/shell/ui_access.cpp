@@ -1,9 +1,6 @@
 #include "shell/ui_access.h"
 
-#if __has_include("platform/anim/animator.h")
 #include "platform/anim/animator.h"
-#define SHELL_HAS_ANIM 1
-#endif
 #include "platform/core/gameobject.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -42,12 +39,7 @@ void SetAlpha(GameObject* go, float alpha) {
 }
 
 void SetTrigger(Animator* animator, std::string_view trigger) {
-#ifdef SHELL_HAS_ANIM
-  if (animator) animator->SetTrigger(std::string(trigger));
-#else
-  (void)animator;
-  (void)trigger;
-#endif
+  if (animator) animator->SetTrigger(trigger);
 }
 
 }  // namespace offroad::ui

@@ -160,5 +160,29 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   EXPECT_TRUE(ShopController::obj->enterShopPoint->activeSelf());
 }
 
+TEST(GameScene, RestartGoesThroughTheLoadingScreenAndSkipsTheStartScreen) {
+  eng::testing::ScopedWorld sw(false);
+  std::string err;
+  ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
+  PlayFirstLaunch(sw);
+  Ref<ContentManager> catalogue = ContentManager::obj;
+  Ref<SynchronizationManager> sync = SynchronizationManager::obj;
+  Ref<MainGameManager> before = MainGameManager::obj;
+  MainGameManager::obj->Restart();
+  ASSERT_TRUE(Shown("Canvas/LoadingScreen"));
+  EXPECT_FLOAT_EQ(MainGameManager::obj->BirdsVolumeParameter(), 0) << "no mixers in this scene yet";
+  sw.Seconds(1.0);  // the loading animation calls LoadSceneNow
+  EXPECT_FALSE(before) << "the scene was reloaded";
+  ASSERT_TRUE(MainGameManager::obj);
+  EXPECT_EQ(ContentManager::obj, catalogue);
+  EXPECT_EQ(SynchronizationManager::obj, sync);
+  EXPECT_EQ(FindObjectsOfType<ContentManager>().size(), 1u) << "the scene's second copy removed itself";
+  EXPECT_EQ(FindObjectsOfType<SynchronizationManager>().size(), 1u);
+  EXPECT_FALSE(Shown("Canvas/StartScreen")) << "Play was pressed in this run";
+  EXPECT_EQ(MissionsController::obj->activeMissionsIds, std::vector<int>{0}) << "the tutorial restarts at once";
+  // Before the first refuel every load wipes the store, so the grant is paid anew.
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerCoinsAmount"), 10500);
+}
+
 }  // namespace
 }  // namespace offroad

@@ -1,9 +1,6 @@
 #include "shell/collab/car_service_controller.h"
 
-#if __has_include("platform/anim/animator.h")
 #include "platform/anim/animator.h"
-#define SHELL_HAS_ANIM 1
-#endif
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 

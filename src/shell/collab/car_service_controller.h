@@ -2,9 +2,6 @@
 // The car-service building; the shell opens its door for a resumed player.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#if __has_include("platform/anim/animator.h")
-#define SHELL_HAS_ANIM 1
-#endif
 
 namespace eng {
 class Animator;
@@ -21,9 +18,7 @@ class CarServiceController : public eng::Behaviour {
 
   template <class V>
   void Visit(V& v) {
-#ifdef SHELL_HAS_ANIM
     v.field("doorAnimator", doorAnimator);
-#endif
   }
 };
 
