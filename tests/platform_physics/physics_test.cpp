@@ -245,7 +245,7 @@ TEST_F(PhysicsTest, CollisionEnterCarriesRelativeVelocityContactsAndAStableId) {
   bl->log = &log;
   sw.Frames(3);
   ASSERT_FALSE(bl->collisions.empty());
-  const Collision& enter = bl->collisions.front();
+  const Collision enter = bl->collisions.front();
   EXPECT_EQ(log.front(), "ground:CollisionEnter:ball");
   EXPECT_EQ(log[1], "ball:CollisionEnter:ground");
   EXPECT_EQ(enter.collider, ground->GetComponent<BoxCollider>());
@@ -593,7 +593,18 @@ TEST_F(PhysicsTest, DestroyingBodiesMidContactIsSafe) {
   ground->AddComponent<ContactLog>()->log = &log;
   std::vector<Rigidbody*> crates;
   for (int i = 0; i < 5; ++i) crates.push_back(DynamicBox("crate" + std::to_string(i), {i * 1.5f - 3, 0.5f, 0}, {1, 1, 1}));
+  // A child collider of a body destroyed while queries do not sync: the old
+  // compound must stay sound until the next step rebuilds it.
+  GameObject* lid = GameObject::Create("lid", crates[4]->transform());
+  lid->transform()->SetLocalPosition({0, 0.6f, 0});
+  lid->AddComponent<BoxCollider>()->SetSize({1, 0.2f, 1});
   sw.Frames(5);
+  Physics::autoSyncTransforms = false;
+  World::Get().DestroyImmediate(lid);
+  RaycastHit probe;
+  Physics::Raycast({3, 5, 0}, {0, -1, 0}, probe);
+  Physics::CheckSphere({3, 1.1f, 0}, 0.3f);
+  Physics::autoSyncTransforms = true;
   World::Get().Destroy(crates[0]->gameObject());
   World::Get().Destroy(crates[1]);  // the body only: its collider stays, static
   sw.Frames(3);

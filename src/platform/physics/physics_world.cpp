@@ -163,7 +163,7 @@ ColliderState* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childInd
   if (o->getUserIndex() == kKindCollider) return static_cast<ColliderState*>(o->getUserPointer());
   if (o->getUserIndex() == kKindBody) {
     auto* b = static_cast<BodyState*>(o->getUserPointer());
-    if (childIndex >= 0 && size_t(childIndex) < b->colliders.size()) return b->colliders[size_t(childIndex)];
+    if (childIndex >= 0 && size_t(childIndex) < b->children.size()) return b->children[size_t(childIndex)];
   }
   return nullptr;
 }
@@ -194,11 +194,19 @@ bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObje
 // ---------------------------------------------------------------------------
 // Shapes
 
+namespace {
+void Retire(ColliderState& s) {
+  if (s.holder && s.holder->shape) s.holder->shape->setUserPointer(nullptr);
+  s.holder.reset();
+  s.shape = nullptr;
+}
+}  // namespace
+
 void PhysicsWorld::BuildShape(ColliderState& s) {
   s.shapeDirty = false;
-  s.shape.reset();
-  s.mesh.reset();
-  s.heightData.clear();
+  Retire(s);
+  auto holder = std::make_shared<ShapeHolder>();
+  ShapeHolder& hs = *holder;
   s.meshVertices.clear();
   s.meshTriangles.clear();
   s.meshUv.clear();
@@ -215,10 +223,10 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     shape->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
     s.offset.setOrigin(ToBt(box->center() * c->transform()->lossyScale()));
     s.volume = 8 * half.x * half.y * half.z;
-    s.shape = std::move(shape);
+    hs.shape = std::move(shape);
   } else if (auto* sph = dynamic_cast<SphereCollider*>(c)) {
     float r = std::max(std::abs(sph->radius()) * std::max({scale.x, scale.y, scale.z}), 1e-4f);
-    s.shape = std::make_unique<btSphereShape>(r);
+    hs.shape = std::make_unique<btSphereShape>(r);
     s.offset.setOrigin(ToBt(sph->center() * c->transform()->lossyScale()));
     s.volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
   } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
@@ -228,11 +236,11 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     float r = std::max(std::abs(cap->radius()) * crossScale, 1e-4f);
     float cyl = std::max(std::abs(cap->height()) * axisScale - 2 * r, 0.0f);
     if (d == 0)
-      s.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      hs.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
     else if (d == 1)
-      s.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      hs.shape = std::make_unique<btCapsuleShape>(r, cyl);
     else
-      s.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      hs.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
     s.offset.setOrigin(ToBt(cap->center() * c->transform()->lossyScale()));
     s.volume = Mathf::PI * r * r * cyl + 4.0f / 3.0f * Mathf::PI * r * r * r;
   } else if (auto* mc = dynamic_cast<MeshCollider*>(c)) {
@@ -270,7 +278,7 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
       hull->recalcLocalAabb();
       hull->optimizeConvexHull();
       hull->setMargin(0.01f);
-      s.shape = std::move(hull);
+      hs.shape = std::move(hull);
     } else {
       if (tris.empty()) return;
       s.meshTriangles = std::move(tris);
@@ -280,11 +288,11 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
         tm->addTriangle(ToBt(s.meshVertices[size_t(s.meshTriangles[i])]),
                         ToBt(s.meshVertices[size_t(s.meshTriangles[i + 1])]),
                         ToBt(s.meshVertices[size_t(s.meshTriangles[i + 2])]), false);
-      s.shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
-      s.mesh = std::move(tm);
+      hs.shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
+      hs.mesh = std::move(tm);
     }
     btVector3 lo, hi;
-    s.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    hs.shape->getAabb(btTransform::getIdentity(), lo, hi);
     btVector3 ext = hi - lo;
     s.volume = std::max(ext.x() * ext.y() * ext.z(), 1e-9f);
   } else if (auto* tc = dynamic_cast<TerrainCollider*>(c)) {
@@ -295,17 +303,21 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     const std::vector<float>& h = tc->EffectiveHeights();
     int res = tc->resolution();
     if (res < 2 || h.size() != size_t(res) * size_t(res)) return;
-    s.heightData = h;
-    auto [mn, mx] = std::minmax_element(s.heightData.begin(), s.heightData.end());
+    hs.heights = h;
+    auto [mn, mx] = std::minmax_element(hs.heights.begin(), hs.heights.end());
     float lo = *mn, hi = *mx;
     if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, s.heightData.data(), 1.0f, lo, hi, 1,
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, hs.heights.data(), 1.0f, lo, hi, 1,
                                                              PHY_FLOAT, false);
     shape->setLocalScaling(btVector3(tc->width() / float(res - 1), 1, tc->depth() / float(res - 1)));
     s.offset.setOrigin(btVector3(tc->width() * 0.5f, 0.5f * (lo + hi), tc->depth() * 0.5f));
-    s.shape = std::move(shape);
+    hs.shape = std::move(shape);
   }
-  if (s.shape) s.shape->setUserPointer(&s);
+  if (hs.shape) {
+    hs.shape->setUserPointer(&s);
+    s.holder = std::move(holder);
+    s.shape = s.holder->shape.get();
+  }
 }
 
 btTransform PhysicsWorld::ColliderWorldPose(const ColliderState& s) const {
@@ -319,6 +331,7 @@ void PhysicsWorld::RemoveStandalone(ColliderState& s) {
   }
   s.objectInWorld = false;
   s.object.reset();
+  s.objectShape.reset();
 }
 
 void PhysicsWorld::PlaceStandalone(ColliderState& s) {
@@ -332,12 +345,13 @@ void PhysicsWorld::PlaceStandalone(ColliderState& s) {
     s.object->setUserIndex(kKindCollider);
   }
   btCollisionObject* o = s.object.get();
-  if (o->getCollisionShape() != s.shape.get()) {
+  if (o->getCollisionShape() != s.shape) {
     if (s.objectInWorld) {
       world_->removeCollisionObject(o);
       s.objectInWorld = false;
     }
-    o->setCollisionShape(s.shape.get());
+    o->setCollisionShape(s.shape);
+    s.objectShape = s.holder;
   }
   int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (s.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -370,6 +384,7 @@ void PhysicsWorld::DetachFromOwner(ColliderState& s) {
   // A trigger may have been switched since it joined.
   auto& other = s.isTrigger() ? b->colliders : b->triggers;
   other.erase(std::remove(other.begin(), other.end(), &s), other.end());
+  if (s.childIndex >= 0 && size_t(s.childIndex) < b->children.size()) b->children[size_t(s.childIndex)] = nullptr;
   b->dirty = true;
   structureDirty_ = true;
   s.owner = nullptr;
@@ -435,6 +450,7 @@ void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
     s->inWorld = false;
   }
   if (!sendExits) {  // the component is going away
+    Retire(*s);
     delete s;
     c->state_ = nullptr;
   }
@@ -640,6 +656,21 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   Rigidbody* rb = b.rb;
   const btTransform objPose = (b.body && b.bodyInWorld) ? ObjectPose(b) : PoseOf(BodyTransform(b));
   const btTransform objInv = PoseOf(BodyTransform(b)).inverse();
+  // Out of the world before any shape it holds is rebuilt.
+  Vector3 v = b.velocity, w = b.angularVelocity;
+  int activation = ACTIVE_TAG;
+  if (b.body) {
+    v = FromBt(b.body->getLinearVelocity());
+    w = FromBt(b.body->getAngularVelocity());
+    activation = b.body->getActivationState();
+    RemoveBodyFromWorld(b);
+    // Constraints hold the old body: drop them; the sync makes them again.
+    for (JointState* j : joints_)
+      if (j->a == &b || j->b == &b) {
+        DropJoint(*j);
+        j->dirty = true;
+      }
+  }
 
   // Child poses in the object frame, and mass properties from them.
   std::vector<btTransform> rel;
@@ -689,12 +720,16 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
   int index = 0;
   std::vector<ColliderState*> kept;
+  std::vector<ColliderState*> children;
+  std::vector<std::shared_ptr<ShapeHolder>> childShapes;
   for (size_t i = 0; i < b.colliders.size(); ++i) {
     ColliderState* s = b.colliders[i];
     if (!s->shape) continue;  // an empty mesh: part of the body, but nothing to hit
-    compound->addChildShape(comInv * rel[i], s->shape.get());
+    compound->addChildShape(comInv * rel[i], s->shape);
     s->childIndex = index++;
     kept.push_back(s);
+    children.push_back(s);
+    childShapes.push_back(s->holder);
   }
   // Colliders without a shape stay listed after the children.
   for (ColliderState* s : b.colliders)
@@ -708,14 +743,6 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     compound->addChildShape(btTransform::getIdentity(), b.emptyShape.get());
   }
 
-  Vector3 v = b.velocity, w = b.angularVelocity;
-  int activation = ACTIVE_TAG;
-  if (b.body) {
-    v = FromBt(b.body->getLinearVelocity());
-    w = FromBt(b.body->getAngularVelocity());
-    activation = b.body->getActivationState();
-    RemoveBodyFromWorld(b);
-  }
   btRigidBody::btRigidBodyConstructionInfo info(rb->isKinematic() ? 0 : rb->mass(), nullptr, compound.get(),
                                                 ToBt(b.inertia));
   info.m_startWorldTransform = objPose * b.comLocal;
@@ -723,8 +750,10 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   auto body = std::make_unique<btRigidBody>(info);
   body->setUserPointer(&b);
   body->setUserIndex(kKindBody);
+  b.body = std::move(body);  // the old body goes before the shapes it held
   b.compound = std::move(compound);
-  b.body = std::move(body);
+  b.children = std::move(children);
+  b.childShapes = std::move(childShapes);
   ApplyBodyFlags(b);
   if (!rb->isKinematic()) {
     b.body->setLinearVelocity(ToBt(v));

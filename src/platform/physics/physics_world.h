@@ -26,6 +26,14 @@ enum ObjectKind : int { kKindNone = 0, kKindBody = 1, kKindCollider = 2 };
 
 struct BodyState;
 
+// A built shape and the data it reads. Shared, so a compound or a standalone
+// object that still holds an old shape keeps it alive until it is rebuilt.
+struct ShapeHolder {
+  std::unique_ptr<btStridingMeshInterface> mesh;
+  std::vector<float> heights;
+  std::unique_ptr<btCollisionShape> shape;  // destroyed first
+};
+
 struct ColliderState {
   Collider* collider = nullptr;
   uint32_t id = 0;
@@ -33,10 +41,10 @@ struct ColliderState {
   bool ownerDirty = true;      // find the owner again at the next sync
   bool shapeDirty = true;
   bool inWorld = false;        // registered (enabled on an active object)
-  // Leaf shape, scale baked in; user pointer = this.
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btStridingMeshInterface> mesh;
-  std::vector<float> heightData;
+  // Leaf shape, scale baked in; user pointer = this (null once retired).
+  std::shared_ptr<ShapeHolder> holder;
+  btCollisionShape* shape = nullptr;
+  std::shared_ptr<ShapeHolder> objectShape;  // what `object` holds
   // Mesh data for texture coordinates (scaled vertices, as in the shape).
   std::vector<Vector3> meshVertices;
   std::vector<int> meshTriangles;
@@ -64,7 +72,11 @@ struct BodyState {
   std::unique_ptr<btEmptyShape> emptyShape;
   std::unique_ptr<btRigidBody> body;
   bool bodyInWorld = false;
-  std::vector<ColliderState*> colliders;  // compound children, by child index
+  std::vector<ColliderState*> colliders;  // members (non-trigger)
+  // Compound children by index, as last built; a slot empties when its
+  // collider leaves, until the next rebuild.
+  std::vector<ColliderState*> children;
+  std::vector<std::shared_ptr<ShapeHolder>> childShapes;
   std::vector<ColliderState*> triggers;   // triggers that follow this body
   // Centre-of-mass frame in the object's frame: translate(com) * principal axes.
   btTransform comLocal = btTransform::getIdentity();
