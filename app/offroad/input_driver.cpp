@@ -1,13 +1,44 @@
 #include "input_driver.h"
 
+#include <algorithm>
+
+#include "platform/input/input.h"
+#include "ui_target.h"
+
 namespace offroad::runner {
+namespace {
+// Key names with spaces ("left ctrl") are written with '_' in a script.
+std::string KeyNameOf(const std::string& s) {
+  std::string k = s;
+  std::replace(k.begin(), k.end(), '_', ' ');
+  return k;
+}
+}  // namespace
 
 bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
-  (void)a;
-  error = "input is not wired yet";
-  return false;
+  switch (a.kind) {
+    case ScriptAction::Kind::Key:
+      if (!eng::InputFeed::SetKey(KeyNameOf(a.target), true)) {
+        error = "unknown key '" + a.target + "'";
+        return false;
+      }
+      return true;
+    case ScriptAction::Kind::Tilt:
+      eng::InputFeed::SetTilt(a.value);
+      return true;
+    case ScriptAction::Kind::Tap:
+      return TapTarget(a.target, error);
+    case ScriptAction::Kind::Hold:
+      return PressTarget(a.target, error);
+    case ScriptAction::Kind::Quit:
+      return true;
+  }
+  return true;
 }
 
-void InputDriver::End(const ScriptAction&) {}
+void InputDriver::End(const ScriptAction& a) {
+  if (a.kind == ScriptAction::Kind::Key) eng::InputFeed::SetKey(KeyNameOf(a.target), false);
+  if (a.kind == ScriptAction::Kind::Hold) ReleaseTarget(a.target);
+}
 
 }  // namespace offroad::runner

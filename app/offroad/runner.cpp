@@ -10,9 +10,11 @@
 #include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/localization/localization.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/services/services.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
 #include "script.h"
@@ -147,6 +149,7 @@ int Run(const Options& opt) {
     return 1;
   }
   Log::OpenFile((fs::path(dataDir) / "logs" / "offroad.log").string());
+  Services::SetDataDir(dataDir);
 
   auto store = std::make_unique<SqlitePrefStore>((fs::path(dataDir) / "prefs.db").string());
   if (!store->isOpen()) {
@@ -195,6 +198,7 @@ int Run(const Options& opt) {
   std::string error;
   if (std::string layers = Assets::Path("layers.json"); fs::exists(layers) && !Layers::Load(layers, &error))
     Log::Error(error);
+  if (std::string map = Assets::Path("input.json"); fs::exists(map) && !Input::LoadMap(map, &error)) Log::Error(error);
   if (!world.LoadSceneList(&error)) {
     std::cerr << "offroad: " << error << "\n";
     return 1;
