@@ -537,7 +537,7 @@ TEST(AdsService, ShowFailureExpiryAndDestroy) {
   f.ads->SetProfile(p);
   auto c = f.LoadOne<InterstitialAd>(AdFormat::Interstitial);
   EXPECT_TRUE(c->CanShowAd());
-  f.w.Seconds(10, 0.5);
+  f.w.Seconds(10.5, 0.5);  // past the expiry
   EXPECT_FALSE(c->CanShowAd());
 }
 

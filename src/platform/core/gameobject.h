@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 
 namespace eng {
@@ -86,7 +87,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = c.get();
-  Attach(std::move(c), nullptr, HookMaskOf<T>(), ExecutionOrderOf<T>());
+  Attach(std::move(c), FindType(typeid(T)), HookMaskOf<T>(), ExecutionOrderOf<T>());
   return raw;
 }
 

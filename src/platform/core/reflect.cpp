@@ -19,6 +19,21 @@ void RegisterType(TypeInfo info) {
   Types()[name] = std::move(info);
 }
 
+namespace {
+std::map<std::type_index, std::string>& TypeIds() {
+  static std::map<std::type_index, std::string> ids;
+  return ids;
+}
+}  // namespace
+
+void RegisterTypeId(std::type_index id, std::string_view name) { TypeIds()[id] = std::string(name); }
+
+const TypeInfo* FindType(std::type_index id) {
+  auto& ids = TypeIds();
+  auto it = ids.find(id);
+  return it == ids.end() ? nullptr : FindType(it->second);
+}
+
 const TypeInfo* FindType(std::string_view name) {
   auto& t = Types();
   auto it = t.find(name);

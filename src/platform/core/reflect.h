@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace eng {
@@ -41,7 +42,10 @@ struct TypeInfo {
 };
 
 void RegisterType(TypeInfo info);
+// Also records the C++ type, so components added from code find their entry.
+void RegisterTypeId(std::type_index id, std::string_view name);
 const TypeInfo* FindType(std::string_view name);
+const TypeInfo* FindType(std::type_index id);
 std::vector<const TypeInfo*> AllTypes();
 
 // Enums are written by name in scene files:

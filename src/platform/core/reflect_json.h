@@ -346,6 +346,7 @@ struct TypeRegistrar {
       return v.names;
     };
     RegisterType(std::move(t));
+    RegisterTypeId(typeid(T), name);
   }
 };
 }  // namespace detail

@@ -102,7 +102,7 @@ void World::Step(double dt) {
 }
 
 void World::RunFor(double seconds, double dt) {
-  const double end = clock_->Now() + seconds - 1e-9;
+  const double end = clock_->Now() + seconds - kTimeSlack;
   while (clock_->Now() < end) Step(dt);
 }
 
