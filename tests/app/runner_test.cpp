@@ -64,8 +64,8 @@ TEST(Options, RejectsBadValues) {
   }
 }
 
-std::string RunBinary(const std::string& args, int& rc) {
-  std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>/dev/null";
+std::string RunBinary(const std::string& args, int& rc, bool withLog = false) {
+  std::string cmd = std::string(OFFROAD_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf;
@@ -100,14 +100,18 @@ TEST(Binary, SecondRunSeesTheKeysOfTheFirst) {
   fs::remove_all(dir);
 }
 
-TEST(Binary, ScriptErrorsAreReportedAndFailTheRun) {
+TEST(Binary, ScriptErrorsAreReportedWithTheirLineAndTheRunGoesOn) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("offroad-script-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "s.txt") << "0.1 tap No/Such/Button\n0.2 nonsense\n0.3 quit\n";
   int rc = -1;
-  RunBinary("--headless --scene RunCounter --data-dir " + dir.string() + " --script " + (dir / "s.txt").string(), rc);
-  EXPECT_EQ(rc, 3);
+  std::string out =
+      RunBinary("--headless --scene RunCounter --data-dir " + dir.string() + " --script " + (dir / "s.txt").string(), rc, true);
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(out.find("script line 1:"), std::string::npos) << out;
+  EXPECT_NE(out.find("s.txt:2: unknown action 'nonsense'"), std::string::npos) << out;
+  EXPECT_NE(out.find("script line 3: quit"), std::string::npos) << out;
   fs::remove_all(dir);
 }
 
