@@ -27,7 +27,8 @@ std::string AnimatorController::Validate() const {
       if (states[k].name == s.name) return "two states named '" + s.name + "'";
     for (auto& e : s.events) {
       if (e.function.empty()) return "state '" + s.name + "': an event without a function";
-      if (e.time < 0 || e.time > s.length) return "state '" + s.name + "': event '" + e.function + "' outside the state";
+      if (e.time < 0 || e.time > s.length)
+        return "state '" + s.name + "': event '" + e.function + "' outside the state";
     }
   }
   if (!defaultState.empty() && !hasState(defaultState)) return "no default state '" + defaultState + "'";
@@ -200,12 +201,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     float num = p->type == AnimatorParameterType::Int ? float(p->i) : p->f;
     bool ok = false;
     switch (c.mode) {
-      case ConditionMode::If: ok = p->b; break;
-      case ConditionMode::IfNot: ok = !p->b; break;
-      case ConditionMode::Greater: ok = num > c.threshold; break;
-      case ConditionMode::Less: ok = num < c.threshold; break;
-      case ConditionMode::Equals: ok = p->i == int(std::lround(c.threshold)); break;
-      case ConditionMode::NotEqual: ok = p->i != int(std::lround(c.threshold)); break;
+      case ConditionMode::If:
+        ok = p->b;
+        break;
+      case ConditionMode::IfNot:
+        ok = !p->b;
+        break;
+      case ConditionMode::Greater:
+        ok = num > c.threshold;
+        break;
+      case ConditionMode::Less:
+        ok = num < c.threshold;
+        break;
+      case ConditionMode::Equals:
+        ok = p->i == int(std::lround(c.threshold));
+        break;
+      case ConditionMode::NotEqual:
+        ok = p->i != int(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }
@@ -341,27 +354,14 @@ ENG_REGISTER_COMPONENT(Animator);
 
 namespace {
 std::shared_ptr<Resource> LoadController(const std::string& path, std::string& error) {
-  const std::string file = Assets::Path("resources/" + path + ".controller.json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not JSON";
-    return nullptr;
-  }
-  LoadContext ctx(file);
-  try {
-    auto c = std::make_shared<AnimatorController>();
-    ReadValue(j, *c, ctx);
-    if (std::string err = c->Validate(); !err.empty()) ctx.Fail(err);
-    c->name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    return c;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return LoadJsonResource(path, ".controller.json", error,
+                          [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+                            auto c = std::make_shared<AnimatorController>();
+                            ReadValue(j, *c, ctx);
+                            if (std::string err = c->Validate(); !err.empty()) ctx.Fail(err);
+                            c->name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+                            return c;
+                          });
 }
 struct ControllerLoader {
   ControllerLoader() { Resources::RegisterLoader(typeid(AnimatorController), LoadController); }

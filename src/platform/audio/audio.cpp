@@ -123,47 +123,37 @@ std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) 
 }
 
 std::shared_ptr<Resource> LoadMixer(const std::string& path, std::string& error) {
-  const std::string file = Assets::Path("resources/" + path + ".mixer.json");
-  std::string bytes;
-  if (!ReadAll(file, bytes)) return nullptr;
-  json j = json::parse(bytes, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = file + ": not a JSON object";
-    return nullptr;
-  }
-  LoadContext ctx(file);
-  try {
-    auto m = std::make_shared<AudioMixer>();
-    m->name = std::filesystem::path(path).filename().string();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      ctx.PushField(it.key());
-      if (it.key() == "parameters") {
-        if (!it->is_object()) ctx.Fail("expected {name: dB}");
-        for (auto p = it->begin(); p != it->end(); ++p) {
-          ctx.PushField(p.key());
-          float v = 0;
-          ReadValue(*p, v, ctx);
-          if (!std::isfinite(v)) ctx.Fail("not a finite number");
-          m->ExposeParameter(p.key(), v);
-          ctx.PopField();
-        }
-      } else if (it.key() == "groups") {
-        std::vector<std::string> groups;
-        ReadValue(*it, groups, ctx);
-        for (auto& g : groups) {
-          if (g.empty() || g.front() == '/' || g.back() == '/') ctx.Fail("bad group path '" + g + "'");
-          m->AddGroup(g);
-        }
-      } else {
-        ctx.Fail("unknown field");
-      }
-      ctx.PopField();
-    }
-    return m;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return LoadJsonResource(path, ".mixer.json", error,
+                          [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+                            auto m = std::make_shared<AudioMixer>();
+                            m->name = std::filesystem::path(path).filename().string();
+                            for (auto it = j.begin(); it != j.end(); ++it) {
+                              ctx.PushField(it.key());
+                              if (it.key() == "parameters") {
+                                if (!it->is_object()) ctx.Fail("expected {name: dB}");
+                                for (auto p = it->begin(); p != it->end(); ++p) {
+                                  ctx.PushField(p.key());
+                                  float v = 0;
+                                  ReadValue(*p, v, ctx);
+                                  if (!std::isfinite(v)) ctx.Fail("not a finite number");
+                                  m->ExposeParameter(p.key(), v);
+                                  ctx.PopField();
+                                }
+                              } else if (it.key() == "groups") {
+                                std::vector<std::string> groups;
+                                ReadValue(*it, groups, ctx);
+                                for (auto& g : groups) {
+                                  if (g.empty() || g.front() == '/' || g.back() == '/')
+                                    ctx.Fail("bad group path '" + g + "'");
+                                  m->AddGroup(g);
+                                }
+                              } else {
+                                ctx.Fail("unknown field");
+                              }
+                              ctx.PopField();
+                            }
+                            return m;
+                          });
 }
 
 // "Mixers/Vehicle/Master/Engine": the longest prefix that is a mixer, the
@@ -195,7 +185,8 @@ void ResetAudioStatics() {
 ENG_STATIC_RESET(ResetAudioStatics);
 
 // Audio runs in real time: a paused game (time scale 0) keeps its music.
-const int g_audioHook = World::Get().AddStageHook(FrameStage::Render, [] { AudioSource::AdvanceAll(Time::unscaledDeltaTime); });
+const int g_audioHook =
+    World::Get().AddStageHook(FrameStage::Render, [] { AudioSource::AdvanceAll(Time::unscaledDeltaTime); });
 
 }  // namespace
 
@@ -339,9 +330,9 @@ void AudioSource::Advance(float dt) {
   if (paused_ || (AudioListener::pause && !ignoreListenerPause)) return;
   const float p = Mathf::Clamp(pitch, -3.0f, 3.0f);
   for (auto& v : oneShotVoices_) v.remaining -= dt * std::abs(p);
-  oneShotVoices_.erase(std::remove_if(oneShotVoices_.begin(), oneShotVoices_.end(),
-                                      [](const Voice& v) { return v.remaining <= 0; }),
-                       oneShotVoices_.end());
+  oneShotVoices_.erase(
+      std::remove_if(oneShotVoices_.begin(), oneShotVoices_.end(), [](const Voice& v) { return v.remaining <= 0; }),
+      oneShotVoices_.end());
   if (!playing_) return;
   if (delay_ > 0) {
     float used = std::min(delay_, dt);

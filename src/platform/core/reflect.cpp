@@ -116,6 +116,26 @@ void LoadContext::Resolve() {
   }
 }
 
+std::shared_ptr<Resource> LoadJsonResource(
+    const std::string& path, const char* suffix, std::string& error,
+    const std::function<std::shared_ptr<Resource>(const json& doc, LoadContext& ctx)>& build) {
+  const std::string file = Assets::Path("resources/" + path + suffix);
+  std::string bytes;
+  if (!ReadFileBytes(file, bytes)) return nullptr;
+  json j = json::parse(bytes, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = file + ": not a JSON object";
+    return nullptr;
+  }
+  LoadContext ctx(file);
+  try {
+    return build(j, ctx);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 // --- value readers ---
 
 namespace detail {

@@ -68,6 +68,13 @@ class LoadContext {
   std::vector<std::pair<std::string, std::function<void()>>> checks_;
 };
 
+// Reads assets/resources/<path><suffix> as a JSON object and hands it to
+// `build`, which reads it through the context (and may Fail). Null when the
+// file is absent; null with `error` naming the file and field when it is bad.
+std::shared_ptr<Resource> LoadJsonResource(
+    const std::string& path, const char* suffix, std::string& error,
+    const std::function<std::shared_ptr<Resource>(const json& doc, LoadContext& ctx)>& build);
+
 class JsonReader;
 
 template <class T>

@@ -22,8 +22,10 @@ bool Material::HasProperty(std::string_view p) const {
 }
 void Material::SetColor(std::string_view p, const Color& c) {
   auto it = colors_.find(p);
-  if (it != colors_.end()) it->second = c;
-  else colors_.emplace(std::string(p), c);
+  if (it != colors_.end())
+    it->second = c;
+  else
+    colors_.emplace(std::string(p), c);
 }
 Color Material::GetColor(std::string_view p) const {
   auto it = colors_.find(p);
@@ -31,8 +33,10 @@ Color Material::GetColor(std::string_view p) const {
 }
 void Material::SetFloat(std::string_view p, float v) {
   auto it = floats_.find(p);
-  if (it != floats_.end()) it->second = v;
-  else floats_.emplace(std::string(p), v);
+  if (it != floats_.end())
+    it->second = v;
+  else
+    floats_.emplace(std::string(p), v);
 }
 float Material::GetFloat(std::string_view p) const {
   auto it = floats_.find(p);
@@ -40,8 +44,10 @@ float Material::GetFloat(std::string_view p) const {
 }
 void Material::SetTexture(std::string_view p, std::shared_ptr<Texture2D> t) {
   auto it = textures_.find(p);
-  if (it != textures_.end()) it->second = std::move(t);
-  else textures_.emplace(std::string(p), std::move(t));
+  if (it != textures_.end())
+    it->second = std::move(t);
+  else
+    textures_.emplace(std::string(p), std::move(t));
 }
 std::shared_ptr<Texture2D> Material::GetTexture(std::string_view p) const {
   auto it = textures_.find(p);
@@ -49,8 +55,10 @@ std::shared_ptr<Texture2D> Material::GetTexture(std::string_view p) const {
 }
 void Material::SetTextureOffset(std::string_view p, const Vector2& o) {
   auto it = offsets_.find(p);
-  if (it != offsets_.end()) it->second = o;
-  else offsets_.emplace(std::string(p), o);
+  if (it != offsets_.end())
+    it->second = o;
+  else
+    offsets_.emplace(std::string(p), o);
 }
 Vector2 Material::GetTextureOffset(std::string_view p) const {
   auto it = offsets_.find(p);
@@ -65,18 +73,7 @@ namespace {
 // <path>.mat.json: {"shader", "renderQueue", "colors": {name: colour},
 // "floats": {name: number}, "textures": {name: texture path}, "keywords": [..]}
 std::shared_ptr<Resource> LoadMaterial(const std::string& path, std::string& error) {
-  const std::string file = Assets::Path("resources/" + path + ".mat.json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = file + ": not a JSON object";
-    return nullptr;
-  }
-  LoadContext ctx(file);
-  try {
+  return LoadJsonResource(path, ".mat.json", error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
     auto m = std::make_shared<Material>();
     m->name = std::filesystem::path(path).filename().string();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -116,10 +113,7 @@ std::shared_ptr<Resource> LoadMaterial(const std::string& path, std::string& err
       ctx.PopField();
     }
     return m;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  });
 }
 
 struct MaterialLoader {

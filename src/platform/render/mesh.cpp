@@ -176,24 +176,14 @@ struct MeshFile {
 
 // <path>.mesh.json: {"vertices", "normals", "uv", "triangles" | "submeshes"}.
 std::shared_ptr<Resource> LoadMesh(const std::string& path, std::string& error) {
-  const std::string file = Assets::Path("resources/" + path + ".mesh.json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not JSON";
-    return nullptr;
-  }
-  LoadContext ctx(file);
-  try {
+  return LoadJsonResource(path, ".mesh.json", error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
     MeshFile mf;
     ReadValue(j, mf, ctx);
     auto m = std::make_shared<Mesh>();
     m->name = std::filesystem::path(path).filename().string();
     m->vertices = mf.vertices;
-    if (!mf.normals.empty() && mf.normals.size() != mf.vertices.size()) ctx.Fail("normals and vertices differ in count");
+    if (!mf.normals.empty() && mf.normals.size() != mf.vertices.size())
+      ctx.Fail("normals and vertices differ in count");
     if (!mf.uv.empty() && mf.uv.size() != mf.vertices.size()) ctx.Fail("uv and vertices differ in count");
     m->normals = mf.normals;
     m->uv = mf.uv;
@@ -207,10 +197,7 @@ std::shared_ptr<Resource> LoadMesh(const std::string& path, std::string& error) 
     m->RecalculateBounds();
     if (m->normals.empty() && !m->vertices.empty()) m->RecalculateNormals();
     return m;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  });
 }
 
 struct MeshLoader {

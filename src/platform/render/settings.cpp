@@ -64,25 +64,12 @@ ENG_STATIC_RESET(ResetRenderStatics);
 
 namespace {
 std::shared_ptr<Resource> LoadPipeline(const std::string& path, std::string& error) {
-  const std::string file = Assets::Path("resources/" + path + ".pipeline.json");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not JSON";
-    return nullptr;
-  }
-  LoadContext ctx(file);
-  try {
-    auto a = std::make_shared<RenderPipelineAsset>();
-    ReadValue(j, *a, ctx);
-    return a;
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return LoadJsonResource(path, ".pipeline.json", error,
+                          [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+                            auto a = std::make_shared<RenderPipelineAsset>();
+                            ReadValue(j, *a, ctx);
+                            return a;
+                          });
 }
 struct PipelineLoader {
   PipelineLoader() { Resources::RegisterLoader(typeid(RenderPipelineAsset), LoadPipeline); }
