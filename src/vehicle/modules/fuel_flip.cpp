@@ -98,8 +98,16 @@ void FlipOver::Update() {
         direction = a >= 0 ? 1.0f : -1.0f;
       }
       rb->SetConstraints(rb->constraints() | eng::kFreezePositionX | eng::kFreezePositionZ);
+      // The body turns about its centre of mass, so the turn itself does not
+      // push it sideways while x and z are held.
       Quaternion turn = Quat::AngleAxis(rotationSpeed * Time::fixedDeltaTime, t->forward());
+      Vector3 com = rb->worldCenterOfMass();
+      rb->SetPosition(com + turn * (rb->position() - com));
       rb->SetRotation(turn * rb->rotation());
+      // Rolling back on its roof edge would undo the turn step by step: the
+      // body's own roll about that axis is taken out while it is turned.
+      Vector3 w = rb->angularVelocity();
+      rb->SetAngularVelocity(w - t->forward() * Vec3::Dot(w, t->forward()));
     }
   }
   if (!flippedOver && wasFlippedOver) {
