@@ -129,7 +129,9 @@ TEST(PhysicsChecks, LaunchGripAndSpinUp) {
   w.Seconds(2.0f);
   EXPECT_FLOAT_EQ(rl.wheel.residualAngularVelocity, 1000.0f);
   // The front wheels, unpowered, roll with the ground.
-  if (w.wc[0]->isGrounded()) EXPECT_NEAR(w.wc[0]->wheel.angularVelocity * r, w.wc[0]->fFriction.speed, 0.05f);
+  if (w.wc[0]->isGrounded()) {
+    EXPECT_NEAR(w.wc[0]->wheel.angularVelocity * r, w.wc[0]->fFriction.speed, 0.05f);
+  }
 }
 
 // Braking from 20 m/s: no wheel ever turns backwards while the car rolls
