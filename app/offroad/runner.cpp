@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "input_driver.h"
-#include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -196,8 +195,6 @@ int Run(const Options& opt) {
   world.lockstep = false;
 
   std::string error;
-  if (std::string layers = Assets::Path("layers.json"); fs::exists(layers) && !Layers::Load(layers, &error))
-    Log::Error(error);
   if (std::string map = Assets::Path("input.json"); fs::exists(map) && !Input::LoadMap(map, &error)) Log::Error(error);
   if (!world.LoadSceneList(&error)) {
     std::cerr << "offroad: " << error << "\n";

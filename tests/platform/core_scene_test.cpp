@@ -123,6 +123,21 @@ TEST_F(SceneFiles, FieldsReferencesAndRecordsLoad) {
   EXPECT_EQ(World::Get().activeScene().name, "A");
 }
 
+TEST_F(SceneFiles, LayerNamesComeFromTheAssetsFolder) {
+  Write("layers.json", R"({"layers": ["Default", null, "Ignore Raycast", null, null, null, null, null, "Props"]})");
+  Write("scenes/A.json", R"({"objects": [{"name": "Crate", "layer": "Props",
+    "components": [{"type": "Holder", "mask": ["Props", "Default"]}]}]})");
+  ASSERT_TRUE(Load("A"));
+  GameObject* crate = GameObject::Find("Crate");
+  EXPECT_EQ(crate->layer(), 8);
+  EXPECT_EQ(crate->GetComponent<Holder>()->mask.value, (1 << 8) | 1);
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), -1) << "the file's table replaces the built-in names";
+  Write("scenes/B.json", R"({"objects": [{"name": "X", "layer": "Nope"}]})");
+  std::string err;
+  EXPECT_FALSE(Load("B", &err));
+  EXPECT_NE(err.find("unknown layer 'Nope'"), std::string::npos) << err;
+}
+
 TEST_F(SceneFiles, AwakeRunsInFileOrderAfterTheWholeFileIsBuilt) {
   Write("scenes/A.json", R"({"objects": [
     {"id": 5, "name": "Late", "parent": 6, "components": [{"type": "Holder", "peer": "@6"}]},

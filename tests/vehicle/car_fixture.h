@@ -131,6 +131,8 @@ class CarWorld {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "scenes");
     std::ofstream(root_ / "scenes" / "Car.json") << CarScene(spec).dump();
+    std::filesystem::copy_file(OFFROAD_SOURCE_DIR "/assets/layers.json", root_ / "layers.json",
+                               std::filesystem::copy_options::overwrite_existing);
     eng::Assets::SetRoot(root_.string());
     std::string err;
     loaded = eng::World::Get().LoadSceneNow("Car", &err);

@@ -19,6 +19,8 @@ class Changer : public ::testing::Test {
     std::filesystem::create_directories(root_ / "scenes");
     std::filesystem::remove_all(root_ / "resources");
     std::filesystem::create_directory_symlink(OFFROAD_SOURCE_DIR "/assets/resources", root_ / "resources");
+    std::filesystem::copy_file(OFFROAD_SOURCE_DIR "/assets/layers.json", root_ / "layers.json",
+                               std::filesystem::copy_options::overwrite_existing);
     std::ofstream(root_ / "scenes" / "Three.json") << R"({"objects": [
       {"id": 1, "name": "Ground", "components": [{"type": "BoxCollider", "size": [100, 1, 100]}],
        "transform": {"position": [0, -0.5, 0]}},

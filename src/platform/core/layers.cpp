@@ -1,10 +1,13 @@
 #include "platform/core/layers.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/resources.h"
 #include "platform/core/statics.h"
+#include "platform/log/log.h"
 
 namespace eng {
 namespace {
@@ -21,15 +24,36 @@ void BuiltIn() {
 struct Init {
   Init() { BuiltIn(); }
 } g_init;
+
+// The table is project data: read from the assets folder the first time a
+// name is asked for, and again when the assets folder changes.
+std::string g_loadedFor;
+bool g_explicit = false;
+void EnsureLoaded() {
+  if (g_explicit) return;
+  const std::string& root = Assets::Root();
+  if (root == g_loadedFor) return;
+  g_loadedFor = root;
+  BuiltIn();
+  const std::string file = Assets::Path("layers.json");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::string error;
+  if (!Layers::Load(file, &error)) Log::Error(error);
+  g_explicit = false;
+}
 }  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
+  EnsureLoaded();
   for (int i = 0; i < 32; ++i)
     if (!g_names[size_t(i)].empty() && g_names[size_t(i)] == name) return i;
   return -1;
 }
 
-std::string LayerMask::LayerToName(int layer) { return layer >= 0 && layer < 32 ? g_names[size_t(layer)] : ""; }
+std::string LayerMask::LayerToName(int layer) {
+  EnsureLoaded();
+  return layer >= 0 && layer < 32 ? g_names[size_t(layer)] : ""; }
 
 int32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;
@@ -62,13 +86,21 @@ bool Layers::Load(const std::string& path, std::string* error) {
     }
   }
   g_names = names;
+  g_explicit = true;
   return true;
 }
 
 void Layers::SetName(int layer, std::string name) {
+  EnsureLoaded();
+  g_explicit = true;
   if (layer >= 0 && layer < 32) g_names[size_t(layer)] = std::move(name);
 }
 
-void Layers::Reset() { BuiltIn(); }
+void Layers::Reset() {
+  BuiltIn();
+  g_explicit = false;
+  g_loadedFor.clear();
+}
+ENG_STATIC_RESET([] { Layers::Reset(); });
 
 }  // namespace eng

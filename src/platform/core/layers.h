@@ -20,6 +20,8 @@ struct LayerMask {
   static int32_t GetMask(std::initializer_list<std::string_view> names);
 };
 
+// Names come from assets/layers.json, read on first use (and again when the
+// assets folder changes) unless a table was loaded or set explicitly.
 struct Layers {
   // Reads {"layers": ["Default", ...]} (index = layer); missing entries are unnamed.
   static bool Load(const std::string& path, std::string* error);
