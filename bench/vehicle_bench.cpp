@@ -41,6 +41,10 @@ std::atomic<long long> g_allocs{0};
 std::atomic<bool> g_counting{false};
 }  // namespace
 
+// Replaced allocation functions pair malloc with free; GCC cannot see that
+// new and delete here are one pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -60,6 +64,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
@@ -97,6 +102,8 @@ class Fleet {
     std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
     std::filesystem::remove_all(root_ / "resources");
     std::filesystem::create_directory_symlink(assets / "resources", root_ / "resources");
+    std::filesystem::copy_file(assets / "layers.json", root_ / "layers.json",
+                               std::filesystem::copy_options::overwrite_existing);
 
     json objs = json::array();
     objs.push_back({{"id", 1}, {"name", "Bumps"}, {"tag", "Gravel"},

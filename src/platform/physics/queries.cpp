@@ -27,11 +27,18 @@ bool Accept(const ColliderState* s, int32_t mask, bool triggers) {
   return (uint32_t(mask) >> uint32_t(s->collider->gameObject()->layer())) & 1u;
 }
 
-// A standalone object can be judged at the broadphase; a body per child.
+// A standalone object is judged at the broadphase. A body is judged per child
+// later, but skipped here when the mask leaves out every child's layer: a
+// car's wheel rays then never reach the narrow phase of the car's own shapes.
 bool ProxyWanted(const btBroadphaseProxy* proxy, int32_t mask, bool triggers) {
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (o->getUserIndex() == kKindCollider) return Accept(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers);
-  return o->getUserIndex() == kKindBody;
+  if (o->getUserIndex() != kKindBody) return false;
+  const auto* b = static_cast<const BodyState*>(o->getUserPointer());
+  if (!b) return true;
+  for (const ColliderState* c : b->children)
+    if (Accept(c, mask, triggers)) return true;
+  return false;
 }
 
 void FillHit(RaycastHit& h, ColliderState* s, const Vector3& point, const Vector3& normal, float distance) {
