@@ -661,3 +661,21 @@ TEST_F(PhysicsTest, ConfigurableJointTowsATrailer) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+// A suspension resting on a large box reads the same distance wherever and
+// whenever its ray lands, or it never settles.
+TEST_F(PhysicsTest, RaysOnALargeBoxAreExactEverywhere) {
+  StaticBox("ground", {0, -0.5f, 0}, {200, 1, 200});
+  float worst = 0;
+  for (int i = 0; i < 200; ++i) {
+    const Vector3 from(-90.0f + 0.9137f * float(i), 1.25f, 70.0f - 0.731f * float(i));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(from, {0, -1, 0}, hit, 3.0f));
+    worst = std::max(worst, std::abs(hit.distance - 1.25f));
+  }
+  EXPECT_LT(worst, 1e-4f);
+}
+}  // namespace
+}  // namespace eng

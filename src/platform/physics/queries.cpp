@@ -209,7 +209,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dirIn, float ma
   cb.triggers = HitsTriggers(q);
   cb.collectAll = all != nullptr;
   cb.length = dist;
-  cb.m_flags = Physics::queriesHitBackfaces ? 0u : unsigned(btTriangleRaycastCallback::kF_FilterBackfaces);
+  // The GJK cast is exact on boxes and hulls; the default sub-simplex cast is
+  // millimetres off on large boxes, enough to keep a suspension from settling.
+  cb.m_flags = unsigned(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest) |
+               (Physics::queriesHitBackfaces ? 0u : unsigned(btTriangleRaycastCallback::kF_FilterBackfaces));
   world_->rayTest(cb.from, cb.to, cb);
   if (all) {
     std::sort(cb.items.begin(), cb.items.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
