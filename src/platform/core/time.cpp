@@ -1,5 +1,8 @@
 #include "platform/core/time.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace eng {
 
 void Time::Reset() {
@@ -12,6 +15,19 @@ void Time::Reset() {
   time = unscaledTime = fixedTime = realtimeSinceStartup = 0;
   frameCount = 0;
   inFixedTimeStep = false;
+}
+
+std::string UtcIso8601(std::chrono::system_clock::time_point t) {
+  using namespace std::chrono;
+  const long long ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
+  const long long msPart = ((ms % 1000) + 1000) % 1000;
+  const std::time_t secs = std::time_t((ms - msPart) / 1000);
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, int(msPart));
+  return buf;
 }
 
 WallClock::WallClock() : start_(std::chrono::steady_clock::now()) {}

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace eng {
 
@@ -22,6 +23,9 @@ struct Time {
   static inline bool inFixedTimeStep = false;
   static void Reset();
 };
+
+// "2026-06-01T12:00:00.000Z": UTC with milliseconds, for logs and records.
+std::string UtcIso8601(std::chrono::system_clock::time_point t);
 
 // Where real time comes from: the wall clock in the windowed game, a
 // simulated one in tests and the headless runner.

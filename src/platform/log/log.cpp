@@ -1,5 +1,7 @@
 #include "platform/log/log.h"
 
+#include "platform/core/time.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -66,15 +68,8 @@ void Log::WriteAlways(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(message.size()), message.data());
   }
   if (s.file) {
-    auto now = std::chrono::system_clock::now();
-    std::time_t secs = std::chrono::system_clock::to_time_t(now);
-    int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &tm);
-    std::fprintf(s.file, "%s.%03dZ [%s] %.*s\n", stamp, ms, LogLevelName(level), int(message.size()),
-                 message.data());
+    const std::string stamp = UtcIso8601(std::chrono::system_clock::now());
+    std::fprintf(s.file, "%s [%s] %.*s\n", stamp.c_str(), LogLevelName(level), int(message.size()), message.data());
     std::fflush(s.file);
   }
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/statics.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 
@@ -14,17 +15,6 @@ namespace {
 detail::ServiceSlot<IAnalytics, LocalAnalytics> g_slot;
 ENG_STATIC_RESET([] { g_slot.Set(nullptr); });
 
-std::string UtcText(std::chrono::system_clock::time_point t) {
-  using namespace std::chrono;
-  const auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
-  const std::time_t secs = std::time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, int(((ms % 1000) + 1000) % 1000));
-  return buf;
-}
 }  // namespace
 
 const char* AnalyticsConsentTypeName(AnalyticsConsentType type) {
@@ -48,7 +38,7 @@ void LocalAnalytics::LogEvent(std::string_view name, std::vector<AnalyticsParam>
   if (path.empty()) return;
 
   nlohmann::json line;
-  line["time"] = UtcText(World::Get().clock().UtcNow());
+  line["time"] = UtcIso8601(World::Get().clock().UtcNow());
   line["event"] = events_.back().name;
   nlohmann::json p = nlohmann::json::object();
   for (const auto& param : events_.back().params)
