@@ -81,9 +81,12 @@ void VehicleTelemetryPrinter::Update() {
   VehicleController* car = vehicle;
   if (!car) return;
   Vector3 p = car->transform()->position();
-  char line[200];
-  std::snprintf(line, sizeof line, "t=%.1f speed=%.1f km/h gear=%s rpm=%.0f pos=(%.2f, %.2f, %.2f)", elapsed_,
-                car->SpeedKPH(), car->transmission.GearName().c_str(), car->engine.RPM(), p.x, p.y, p.z);
+  char line[240];
+  int n = std::snprintf(line, sizeof line, "t=%.1f speed=%.1f km/h gear=%s rpm=%.0f pos=(%.2f, %.2f, %.2f)", elapsed_,
+                        car->SpeedKPH(), car->transmission.GearName().c_str(), car->engine.RPM(), p.x, p.y, p.z);
+  if (showTilt && n > 0 && size_t(n) < sizeof line)
+    std::snprintf(line + n, sizeof line - size_t(n), " tilt=%.0f deg%s", car->flipOver.VehicleAngle(),
+                  car->flipOver.flippedOver ? " recovering" : "");
   eng::Log::Info(line);
 }
 

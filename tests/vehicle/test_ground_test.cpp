@@ -4,9 +4,11 @@
 
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
+#include "vehicle/car_components.h"
 #include "vehicle/ground_detection.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
@@ -40,6 +42,70 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
   for (int i = 0; i < 300 && car->forwardVelocity > 0.5f; ++i) sw.Frames(1);
   EXPECT_LT(car->forwardVelocity, 0.5f) << "the brake stops it";
   eng::InputFeed::SetKey("down", false);
+}
+
+// The parked car of the test ground lies on its roof from the start, away
+// from the driving route. Nobody drives it: the flip-over module turns it
+// back by itself after the timeout, about its centre of mass with x and z
+// held, and its telemetry line shows the tilt falling.
+TEST(TestGround, ParkedCarOnItsRoofRightsItself) {
+  eng::testing::ScopedWorld sw;
+  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+  eng::Log::Capture log;
+  std::string err;
+  ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
+  auto* parkedGo = eng::GameObject::Find("ParkedCar");
+  ASSERT_NE(parkedGo, nullptr);
+  auto* car = parkedGo->GetComponent<VehicleController>();
+  auto* player = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+  ASSERT_NE(car, nullptr);
+  ASSERT_NE(car, player);
+  EXPECT_EQ(VehicleHost::current->PlayerCar(), player);
+  sw.Frames(1);
+  EXPECT_FALSE(car->Active()) << "parked, not driven";
+  EXPECT_GT(car->flipOver.VehicleAngle(), 150.0f);
+  const eng::Vector3 playerStart = player->transform()->position();
+  eng::Rigidbody* rb = car->body();
+  ASSERT_NE(rb, nullptr);
+
+  const float dt = eng::Time::fixedDeltaTime;
+  float t = dt, started = -1, upright = -1, ended = -1;  // t: after the first frame
+  eng::Vector3 comAtStart(0.0f);
+  float drift = 0;
+  while (t < 10.0f) {
+    sw.Frames(1);
+    t += dt;
+    const bool flipped = car->flipOver.flippedOver;
+    if (flipped && started < 0) {
+      started = t;
+      comAtStart = rb->worldCenterOfMass();
+    }
+    if (flipped) {
+      eng::Vector3 c = rb->worldCenterOfMass();
+      drift = std::max(drift, std::max(std::fabs(c.x - comAtStart.x), std::fabs(c.z - comAtStart.z)));
+    }
+    if (started >= 0 && upright < 0 && car->flipOver.VehicleAngle() < 45.0f) upright = t;
+    if (started >= 0 && !flipped && ended < 0) ended = t;
+  }
+  // On its roof and still from the start: the 3 s timeout, then 135 degrees
+  // at 80 deg/s to get under 45.
+  EXPECT_GE(started, 3.0f);
+  EXPECT_LT(started, 3.6f);
+  EXPECT_GT(upright - started, 1.4f);
+  EXPECT_LT(upright - started, 2.1f);
+  EXPECT_GE(ended, upright);
+  EXPECT_LT(drift, 0.05f) << "x and z held while it turns";
+
+  EXPECT_LT(car->flipOver.VehicleAngle(), 5.0f);
+  int grounded = 0;
+  for (const Wheel* w : car->wheels) grounded += w->IsGrounded() ? 1 : 0;
+  EXPECT_EQ(grounded, 4) << "back on its wheels";
+  EXPECT_EQ(rb->constraints() & (eng::kFreezePositionX | eng::kFreezePositionZ), 0);
+  EXPECT_LT(eng::Vec3::Distance(parkedGo->transform()->position(), eng::Vector3(20, 0.65f, 0)), 1.0f);
+  EXPECT_LT(eng::Vec3::Distance(player->transform()->position(), playerStart), 0.2f) << "the player's car is left alone";
+  EXPECT_TRUE(log.Contains("recovering"));
+  EXPECT_TRUE(log.Contains("pos=(19.") || log.Contains("pos=(20.")) << "the parked car's telemetry";
+  EXPECT_TRUE(log.Contains("tilt=0 deg"));
 }
 
 }  // namespace
