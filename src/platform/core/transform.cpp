@@ -8,14 +8,33 @@
 namespace eng {
 namespace {
 uint64_t g_transformClock = 0;
-}
+bool g_trackChanges = false;
+std::vector<Ref<Transform>> g_changed;
+}  // namespace
 
 void Transform::Touch() {
   version_ = ++g_transformClock;
   hasChanged = true;
+  if (g_trackChanges && !queued_) {
+    queued_ = true;
+    g_changed.emplace_back(this);
+  }
 }
 
-uint64_t Transform::changeCount() { return g_transformClock; }
+void Transform::TrackChanges(bool on) {
+  g_trackChanges = on;
+  if (!on) {
+    std::vector<Ref<Transform>> drop;
+    TakeChanged(drop);
+  }
+}
+
+void Transform::TakeChanged(std::vector<Ref<Transform>>& out) {
+  out.clear();
+  out.swap(g_changed);
+  for (auto& r : out)
+    if (Transform* t = r.get()) t->queued_ = false;
+}
 
 uint64_t Transform::version() const {
   uint64_t v = version_;

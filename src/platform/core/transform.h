@@ -74,8 +74,11 @@ class Transform final : public Component {
   // Bumped on every change of this transform or an ancestor, so caches
   // (physics bodies) can tell that code moved them.
   uint64_t version() const;
-  // Grows whenever any transform changes: a cheap "did anything move" test.
-  static uint64_t changeCount();
+  // While tracking is on (the physics world turns it on), every transform
+  // changed by code is queued once; TakeChanged hands the queue over and
+  // empties it, so a consumer visits only what moved.
+  static void TrackChanges(bool on);
+  static void TakeChanged(std::vector<Ref<Transform>>& out);
   bool hasChanged = false;
 
  private:
@@ -88,6 +91,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  bool queued_ = false;
 };
 
 }  // namespace eng

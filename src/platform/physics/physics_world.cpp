@@ -117,6 +117,7 @@ PhysicsWorld::PhysicsWorld() {
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   gContactAddedCallback = &MaterialCallback;
   CreateWorld();
+  Transform::TrackChanges(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -152,7 +153,7 @@ void PhysicsWorld::Reset() {
     CreateWorld();
     nextId_ = 1;
   }
-  lastSyncClock_ = ~0ull;
+  structureDirty_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -537,7 +538,6 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (s->collider->transform() == rb->transform() || s->collider->transform()->IsChildOf(rb->transform()))
       s->ownerDirty = true;
   structureDirty_ = true;
-  lastSyncClock_ = ~0ull;
   SyncTransforms(true);
 }
 
@@ -569,7 +569,6 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   b->inWorld = false;
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
   structureDirty_ = true;
-  lastSyncClock_ = ~0ull;
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
@@ -910,49 +909,67 @@ void PhysicsWorld::BuildJoint(JointState& js) {
 // ---------------------------------------------------------------------------
 // Sync
 
-void PhysicsWorld::SyncTransforms(bool force) {
-  const uint64_t clock = Transform::changeCount();
-  if (!force && !structureDirty_ && clock == lastSyncClock_) return;
-  structureDirty_ = false;
-
-  // Bodies first, so child colliders are placed against where the body now is.
-  for (BodyState* b : bodies_) {
-    Transform* t = BodyTransform(*b);
-    uint64_t v = t->version();
-    if (b->body && b->bodyInWorld && v != b->syncedVersion) {
-      TeleportBody(*b, t->position(), t->rotation());
-      b->syncedVersion = v;
-    }
+void PhysicsWorld::SyncBody(BodyState& b) {
+  Transform* t = BodyTransform(b);
+  const uint64_t v = t->version();
+  if (b.body && b.bodyInWorld && v != b.syncedVersion) {
+    TeleportBody(b, t->position(), t->rotation());
+    b.syncedVersion = v;
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderState* s = colliders_[i];
-    Transform* t = s->collider->transform();
-    uint64_t v = t->version();
-    if (v == s->syncedVersion && !s->ownerDirty && !s->shapeDirty) continue;
-    if (t->lossyScale() != s->syncedScale) s->shapeDirty = true;
-    // Moved in the hierarchy: maybe under another body now.
-    if (!s->ownerDirty) {
-      Rigidbody* rb = FindOwner(s->collider);
-      if ((rb ? rb->state_ : nullptr) != s->owner) s->ownerDirty = true;
+}
+
+void PhysicsWorld::SyncCollider(ColliderState& s) {
+  Transform* t = s.collider->transform();
+  const uint64_t v = t->version();
+  if (v == s.syncedVersion && !s.ownerDirty && !s.shapeDirty) return;
+  if (t->lossyScale() != s.syncedScale) s.shapeDirty = true;
+  // Moved in the hierarchy: maybe under another body now.
+  if (!s.ownerDirty) {
+    Rigidbody* rb = FindOwner(s.collider);
+    if ((rb ? rb->state_ : nullptr) != s.owner) s.ownerDirty = true;
+  }
+  if (s.ownerDirty || (s.shapeDirty && !(s.owner && !s.isTrigger()))) {
+    AttachToOwner(s);
+    return;
+  }
+  s.syncedVersion = v;
+  if (s.owner && !s.isTrigger()) {
+    BodyState* b = s.owner;
+    if (s.shapeDirty) {
+      b->dirty = true;
+    } else if (!b->dirty && b->compound && s.childIndex >= 0 && s.childIndex < b->compound->getNumChildShapes()) {
+      btTransform rel = PoseOf(BodyTransform(*b)).inverse() * ColliderWorldPose(s);
+      b->compound->updateChildTransform(s.childIndex, b->comLocal.inverse() * rel, true);
+      if (b->bodyInWorld) world_->updateSingleAabb(b->body.get());
     }
-    if (s->ownerDirty || (s->shapeDirty && !(s->owner && !s->isTrigger()))) {
-      AttachToOwner(*s);
-      continue;
-    }
-    s->syncedVersion = v;
-    if (s->owner && !s->isTrigger()) {
-      BodyState* b = s->owner;
-      if (s->shapeDirty) {
-        b->dirty = true;
-      } else if (!b->dirty && b->compound && s->childIndex >= 0 && s->childIndex < b->compound->getNumChildShapes()) {
-        btTransform rel = PoseOf(BodyTransform(*b)).inverse() * ColliderWorldPose(*s);
-        b->compound->updateChildTransform(s->childIndex, b->comLocal.inverse() * rel, true);
-        if (b->bodyInWorld) world_->updateSingleAabb(b->body.get());
-      }
-    } else if (s->object) {
-      s->object->setWorldTransform(ColliderWorldPose(*s));
-      if (s->objectInWorld) world_->updateSingleAabb(s->object.get());
-    }
+  } else if (s.object) {
+    s.object->setWorldTransform(ColliderWorldPose(s));
+    if (s.objectInWorld) world_->updateSingleAabb(s.object.get());
+  }
+}
+
+// Bodies and colliders at or below a moved transform, parents first, so child
+// colliders are placed against where their body now is.
+void PhysicsWorld::SyncSubtree(Transform* t) {
+  for (auto& c : t->gameObject()->components()) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) SyncBody(*rb->state_);
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->state_ && col->state_->inWorld)
+      SyncCollider(*col->state_);
+  }
+  for (Transform* child : t->children()) SyncSubtree(child);
+}
+
+void PhysicsWorld::SyncTransforms(bool force) {
+  if (force || structureDirty_) {
+    structureDirty_ = false;
+    Transform::TakeChanged(changed_);  // everything is visited below
+    for (BodyState* b : bodies_) SyncBody(*b);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  } else {
+    Transform::TakeChanged(changed_);
+    if (changed_.empty()) return;
+    for (auto& r : changed_)
+      if (Transform* t = r.get()) SyncSubtree(t);
   }
   for (BodyState* b : bodies_)
     if (b->dirty) RebuildBody(*b);
@@ -961,7 +978,6 @@ void PhysicsWorld::SyncTransforms(bool force) {
                  (j->b && j->b->generation != j->genB);
     if (stale) BuildJoint(*j);
   }
-  lastSyncClock_ = Transform::changeCount();
 }
 
 // ---------------------------------------------------------------------------
@@ -1063,7 +1079,8 @@ void PhysicsWorld::Step(float dt) {
   PreStep(dt);
   world_->stepSimulation(dt, 0, dt);
   PostStep();
-  lastSyncClock_ = Transform::changeCount();
+  // The step's own pose write-backs are in the world already.
+  Transform::TakeChanged(changed_);
   DispatchContacts();
 }
 

@@ -133,6 +133,9 @@ class PhysicsWorld {
   // The frame.
   void Step(float dt);
   void SyncTransforms(bool force);
+  void SyncBody(BodyState& b);
+  void SyncCollider(ColliderState& s);
+  void SyncSubtree(Transform* t);
   void SyncIfNeeded() {
     if (Physics::autoSyncTransforms) SyncTransforms(false);
   }
@@ -196,7 +199,7 @@ class PhysicsWorld {
   std::vector<BodyState*> allBodies_;      // every live Rigidbody's state
   std::vector<JointState*> joints_;
   uint32_t nextId_ = 1;
-  uint64_t lastSyncClock_ = ~0ull;
+  std::vector<Ref<Transform>> changed_;  // scratch for the moved transforms
   bool structureDirty_ = true;
 
   struct Pair {
