@@ -679,3 +679,27 @@ TEST_F(PhysicsTest, RaysOnALargeBoxAreExactEverywhere) {
 }
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+// Queries see what code moved, however deep below the moved transform the
+// collider sits, and a step in between does not hide the move.
+TEST_F(PhysicsTest, MovingAnAncestorByCodeMovesTheCollidersBelow) {
+  GameObject* rig = GameObject::Create("rig");
+  GameObject* arm = GameObject::Create("arm", rig->transform());
+  GameObject* plate = StaticBox("plate", {0, 0, 0}, {1, 0.2f, 1});
+  plate->transform()->SetParent(arm->transform(), false);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  sw.Frames(1);
+  rig->transform()->SetPosition({3, 1, 0});
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit)) << "the plate left the first ray";
+  ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 1.1f, 1e-4f);
+  arm->transform()->SetLocalPosition({0, 2, 0});
+  sw.Frames(1);
+  ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 3.1f, 1e-4f);
+}
+}  // namespace
+}  // namespace eng
