@@ -108,5 +108,69 @@ TEST(TestGround, ParkedCarOnItsRoofRightsItself) {
   EXPECT_TRUE(log.Contains("tilt=0 deg"));
 }
 
+// The template car standing still with no input, on the flat tarmac and on
+// the 20-degree slope, as the game leaves it: the brake holds it, rest
+// damping takes hold, and the tyre forces settle instead of changing sign
+// from one step to the next. On the slope the brake force B x k holds the car
+// at a creep of at most m g sin(20) / (4 x 1.1 x 3500 / 0.4).
+TEST(TestGround, StandingCarIsQuiet) {
+  struct Case {
+    const char* name;
+    bool onSlope;
+  };
+  for (const Case& c : {Case{"flat", false}, Case{"slope", true}}) {
+    SCOPED_TRACE(c.name);
+    eng::testing::ScopedWorld sw;
+    eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+    std::string err;
+    ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
+    auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+    sw.Frames(1);
+    eng::Rigidbody* rb = car->body();
+    ASSERT_NE(rb, nullptr);
+    if (c.onSlope) {
+      // Facing uphill on the slope's top face, 0.64 m above it as on the flat.
+      const eng::Quaternion tilt = eng::Quat::AngleAxis(-20.0f, eng::Vector3(1, 0, 0));
+      const eng::Vector3 n = tilt * eng::Vector3(0, 1, 0);
+      rb->SetRotation(tilt);
+      rb->SetPosition(eng::Vector3(-15, 4.66f, 34.27f) + n * (0.5f + 0.64f));
+      rb->SetVelocity(eng::Vector3(0.0f));
+      rb->SetAngularVelocity(eng::Vector3(0.0f));
+    }
+    sw.Frames(int(3 / eng::Time::fixedDeltaTime));
+    ASSERT_EQ(car->groundedCount, 4);
+    const eng::Vector3 p0 = car->transform()->position();
+    float prevF[4] = {}, prevS[4] = {}, maxSpeed = 0;
+    int flips = 0;
+    const int n = int(5 / eng::Time::fixedDeltaTime);
+    for (int i = 0; i < n; ++i) {
+      sw.Frames(1);
+      for (int k = 0; k < 4; ++k) {
+        const WheelController* wc = car->wheels[size_t(k)]->wheelController;
+        const float f = wc->fFriction.force, sd = wc->sFriction.force;
+        // A flip that matters: both steps carry some force, of opposite sign.
+        if (i > 0 && f * prevF[k] < 0 && std::min(std::fabs(f), std::fabs(prevF[k])) > 20.0f) ++flips;
+        if (i > 0 && sd * prevS[k] < 0 && std::min(std::fabs(sd), std::fabs(prevS[k])) > 20.0f) ++flips;
+        prevF[k] = f;
+        prevS[k] = sd;
+      }
+      maxSpeed = std::max(maxSpeed, eng::Vec3::Magnitude(rb->velocity()));
+    }
+    EXPECT_LE(flips, 2) << "tyre forces change sign from step to step";
+    EXPECT_TRUE(car->frozen);
+    const float moved = eng::Vec3::Distance(car->transform()->position(), p0);
+    if (c.onSlope) {
+      const float bound = 1500 * 9.81f * std::sin(20 * eng::Mathf::Deg2Rad) / (4 * 1.1f * 3500 / 0.4f);
+      EXPECT_LT(maxSpeed, bound);
+      EXPECT_LT(moved, bound * 5);
+      for (const Wheel* w : car->wheels)
+        EXPECT_GT(w->wheelController->fFriction.force, 0.0f) << "facing uphill, the brake pushes forwards";
+    } else {
+      EXPECT_LT(moved, 0.005f);
+      EXPECT_LT(maxSpeed, 0.01f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace offroad
