@@ -21,15 +21,6 @@ std::vector<AudioSource*>& Sources() {
   return s;
 }
 
-bool ReadAll(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
 uint32_t Le32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
          uint32_t(uint8_t(b[at + 3])) << 24;
@@ -80,38 +71,24 @@ std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) 
   const std::string name = fs::path(path).filename().string();
   std::error_code ec;
   std::string bytes;
-  const std::string jsonFile = Assets::Path("resources/" + path + ".clip.json");
-  if (fs::exists(jsonFile, ec)) {
-    if (!ReadAll(jsonFile, bytes)) {
-      error = jsonFile + ": cannot read";
-      return nullptr;
-    }
-    json j = json::parse(bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-      error = jsonFile + ": not a JSON object";
-      return nullptr;
-    }
-    LoadContext ctx(jsonFile);
-    try {
-      auto c = std::make_shared<AudioClip>();
-      JsonReader r(j, ctx);
-      r.field("length", c->length);
-      r.field("frequency", c->frequency);
-      r.field("channels", c->channels);
-      r.Finish();
-      if (!j.contains("length")) ctx.Fail("needs \"length\" in seconds");
-      if (!(c->length >= 0) || !std::isfinite(c->length)) ctx.Fail("length must be a number of seconds >= 0");
-      if (c->frequency <= 0 || c->channels <= 0) ctx.Fail("frequency and channels must be positive");
-      c->name = name;
-      return c;
-    } catch (const std::exception& e) {
-      error = e.what();
-      return nullptr;
-    }
-  }
+  auto fromJson =
+      LoadJsonResource(path, ".clip.json", error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+        auto c = std::make_shared<AudioClip>();
+        JsonReader r(j, ctx);
+        r.field("length", c->length);
+        r.field("frequency", c->frequency);
+        r.field("channels", c->channels);
+        r.Finish();
+        if (!j.contains("length")) ctx.Fail("needs \"length\" in seconds");
+        if (!(c->length >= 0) || !std::isfinite(c->length)) ctx.Fail("length must be a number of seconds >= 0");
+        if (c->frequency <= 0 || c->channels <= 0) ctx.Fail("frequency and channels must be positive");
+        c->name = name;
+        return c;
+      });
+  if (fromJson || !error.empty()) return fromJson;
   const std::string wav = Assets::Path("resources/" + path + ".wav");
   if (fs::exists(wav, ec)) {
-    if (!ReadAll(wav, bytes)) {
+    if (!ReadFileBytes(wav, bytes)) {
       error = wav + ": cannot read";
       return nullptr;
     }

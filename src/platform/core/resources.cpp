@@ -94,6 +94,7 @@ bool ReadFileBytes(const std::string& file, std::string& out) {
   if (!in) return false;
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) return false;
   out = ss.str();
   return true;
 }

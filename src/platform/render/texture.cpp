@@ -54,59 +54,38 @@ bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
 }
 
 namespace {
-bool ReadAll(const std::string& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
-
-uint32_t BigEndian32(const unsigned char* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 }  // namespace
 
 std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, const char* jsonSuffix,
                                            std::string& error) {
   namespace fs = std::filesystem;
-  const std::string jsonFile = Assets::Path("resources/" + resourcePath + jsonSuffix);
   const std::string pngFile = Assets::Path("resources/" + resourcePath + ".png");
   std::error_code ec;
   std::string bytes;
-  if (fs::exists(jsonFile, ec)) {
-    if (!ReadAll(jsonFile, bytes)) {
-      error = jsonFile + ": cannot read";
-      return nullptr;
-    }
-    json j = json::parse(bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-      error = jsonFile + ": not a JSON object";
-      return nullptr;
-    }
-    LoadContext ctx(jsonFile);
-    try {
-      int w = 0, h = 0;
-      std::vector<Color> px;
-      JsonReader r(j, ctx);
-      r.field("width", w);
-      r.field("height", h);
-      r.field("pixels", px);
-      r.Finish();
-      // Bounded so a typo cannot ask for gigabytes.
-      if (w <= 0 || h <= 0 || w > 8192 || h > 8192) ctx.Fail("width and height must be 1..8192");
-      if (!px.empty() && px.size() != size_t(w) * size_t(h))
-        ctx.Fail("pixels holds " + std::to_string(px.size()) + " entries, expected " + std::to_string(w * h));
-      auto t = std::make_shared<Texture2D>(w, h);
-      if (!px.empty()) t->SetPixels(px);
-      t->name = fs::path(resourcePath).filename().string();
-      return t;
-    } catch (const std::exception& e) {
-      error = e.what();
-      return nullptr;
-    }
-  }
+  auto fromJson = LoadJsonResource(
+      resourcePath, jsonSuffix, error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+        int w = 0, h = 0;
+        std::vector<Color> px;
+        JsonReader r(j, ctx);
+        r.field("width", w);
+        r.field("height", h);
+        r.field("pixels", px);
+        r.Finish();
+        // Bounded so a typo cannot ask for gigabytes.
+        if (w <= 0 || h <= 0 || w > 8192 || h > 8192) ctx.Fail("width and height must be 1..8192");
+        if (!px.empty() && px.size() != size_t(w) * size_t(h))
+          ctx.Fail("pixels holds " + std::to_string(px.size()) + " entries, expected " + std::to_string(w * h));
+        auto t = std::make_shared<Texture2D>(w, h);
+        if (!px.empty()) t->SetPixels(px);
+        t->name = fs::path(resourcePath).filename().string();
+        return t;
+      });
+  if (fromJson || !error.empty()) return std::static_pointer_cast<Texture2D>(fromJson);
   if (fs::exists(pngFile, ec)) {
-    if (!ReadAll(pngFile, bytes)) {
+    if (!ReadFileBytes(pngFile, bytes)) {
       error = pngFile + ": cannot read";
       return nullptr;
     }
@@ -132,9 +111,10 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
 namespace {
 struct TextureLoader {
   TextureLoader() {
-    Resources::RegisterLoader(typeid(Texture2D), [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
-      return LoadTextureFile(path, ".texture.json", error);
-    });
+    Resources::RegisterLoader(typeid(Texture2D),
+                              [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
+                                return LoadTextureFile(path, ".texture.json", error);
+                              });
   }
 } g_textureLoader;
 }  // namespace

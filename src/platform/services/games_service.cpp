@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/resources.h"
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -23,15 +24,7 @@ int64_t ToUnixMs(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-bool ReadAll(const fs::path& p, std::string* out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  *out = ss.str();
-  return true;
-}
+bool ReadAll(const fs::path& p, std::string* out) { return ReadFileBytes(p.string(), *out); }
 
 // Written beside and renamed over, so a crash leaves the old file or the new.
 bool WriteAtomic(const fs::path& p, std::string_view bytes) {
