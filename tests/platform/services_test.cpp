@@ -20,31 +20,19 @@
 #include "platform/services/terms_dialog.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
+#include "platform/testing/temp_dir.h"
 
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using eng::testing::FreshDir;
+using eng::testing::ReadTextFile;
+using eng::testing::WriteTextFile;
 using testing::ScopedWorld;
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("offroad_svc_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Frames (lockstep, 0.02 s each) until pred holds; -1 when it never does.
 int FramesUntil(ScopedWorld& w, const std::function<bool()>& pred, int max = 2000) {
@@ -125,7 +113,7 @@ TEST(AnalyticsService, RecordsCallsAndAppendsSentEventsToTheLog) {
   EXPECT_EQ(l.consent().at(AnalyticsConsentType::AdPersonalization), AnalyticsConsent::Denied);
 
   // One JSON line per sent event; a newline in a value stays inside its line.
-  std::istringstream log(ReadFile(dir / "analytics.log"));
+  std::istringstream log(ReadTextFile(dir / "analytics.log"));
   std::vector<nlohmann::json> lines;
   for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(lines.size(), 5u);
@@ -185,7 +173,7 @@ TEST(RemoteConfigService, DependencyCheckAndDefaultsAnswerOnTheNextFrame) {
 
 TEST(RemoteConfigService, FileValuesAreTypeCheckedAndUsedOnlyOnceActivated) {
   RemoteFixture f;
-  WriteFile(f.dir / "remote-config.json",
+  WriteTextFile(f.dir / "remote-config.json",
             R"({"ads_volume_mode": 5000000000, "banner_enable": "yes", "general_volume": 1,
                 "label": "hello", "extra": 2.5, "nested": {"a": 1}})");
   Log::Capture cap;
@@ -218,11 +206,11 @@ TEST(RemoteConfigService, FileValuesAreTypeCheckedAndUsedOnlyOnceActivated) {
 
 TEST(RemoteConfigService, ABadFileFailsTheFetchAndKeepsWhatWasActive) {
   RemoteFixture f;
-  WriteFile(f.dir / "remote-config.json", R"({"label": "first"})");
+  WriteTextFile(f.dir / "remote-config.json", R"({"label": "first"})");
   ASSERT_TRUE(f.FetchAndActivate());
   for (const char* bad : {"{\"label\": ", "[1, 2]", "\"text\""}) {
     SCOPED_TRACE(bad);
-    WriteFile(f.dir / "remote-config.json", bad);
+    WriteTextFile(f.dir / "remote-config.json", bad);
     Log::Capture cap;
     EXPECT_FALSE(f.FetchAndActivate());
     EXPECT_TRUE(cap.Contains("remote-config.json", LogLevel::Error));
@@ -247,7 +235,7 @@ TEST(RemoteConfigService, ScriptedThrottleAndSlowFetch) {
   EXPECT_NEAR(std::chrono::duration<double>(info.throttledEndTime - World::Get().clock().UtcNow()).count(), 600, 1);
 
   // Slow: pending for two real seconds, also while the game is paused.
-  WriteFile(f.dir / "remote-config.json", R"({"label": "slow"})");
+  WriteTextFile(f.dir / "remote-config.json", R"({"label": "slow"})");
   local->SetFetchScript({2.0, FetchFailureReason::None, 0});
   Time::timeScale = 0;
   std::optional<bool> completed;
@@ -262,7 +250,7 @@ TEST(RemoteConfigService, ScriptedThrottleAndSlowFetch) {
 
 TEST(RemoteConfigService, ActiveValuesAreKeptInTheStoreAndGoWithIt) {
   RemoteFixture f;
-  WriteFile(f.dir / "remote-config.json", R"({"label": "kept", "general_volume": 0.25})");
+  WriteTextFile(f.dir / "remote-config.json", R"({"label": "kept", "general_volume": 0.25})");
   ASSERT_TRUE(f.FetchAndActivate());
   EXPECT_TRUE(PlayerPrefs::HasKey("remote_config_active"));
 
@@ -752,8 +740,8 @@ TEST(GamesService, SavedGameRoundTripThroughTheCloudFolder) {
   ASSERT_EQ(f.Commit(second, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::Success);
   EXPECT_EQ(f.Commit(second, 3600.5, {1, 2, 3}).first, SavedGameRequestStatus::BadInputError);
 
-  EXPECT_EQ(ReadFile(f.dir / "cloud" / "mainsave.bin"), std::string("\1\2\3"));
-  auto meta = nlohmann::json::parse(ReadFile(f.dir / "cloud" / "mainsave.meta.json"));
+  EXPECT_EQ(ReadTextFile(f.dir / "cloud" / "mainsave.bin"), std::string("\1\2\3"));
+  auto meta = nlohmann::json::parse(ReadTextFile(f.dir / "cloud" / "mainsave.meta.json"));
   EXPECT_EQ(meta["totalTimePlayed"], 3600.5);
   EXPECT_EQ(meta["filename"], "mainsave");
 
@@ -838,8 +826,8 @@ TEST(GamesService, BadMetadataIsReportedAndTheBytesSurvive) {
   GamesFixture f;
   f.SignIn();
   fs::create_directories(f.dir / "cloud");
-  WriteFile(f.dir / "cloud" / "save.bin", "DATA");
-  WriteFile(f.dir / "cloud" / "save.meta.json", R"({"totalTimePlayed": "lots"})");
+  WriteTextFile(f.dir / "cloud" / "save.bin", "DATA");
+  WriteTextFile(f.dir / "cloud" / "save.meta.json", R"({"totalTimePlayed": "lots"})");
   Log::Capture cap;
   auto [st, m] = f.Open("save");
   ASSERT_EQ(st, SavedGameRequestStatus::Success);
@@ -848,7 +836,7 @@ TEST(GamesService, BadMetadataIsReportedAndTheBytesSurvive) {
   auto bytes = f.Read(m).second;
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "DATA");
   EXPECT_EQ(f.Commit(m, -5, {}).first, SavedGameRequestStatus::BadInputError);
-  EXPECT_EQ(ReadFile(f.dir / "cloud" / "save.bin"), "DATA");
+  EXPECT_EQ(ReadTextFile(f.dir / "cloud" / "save.bin"), "DATA");
 }
 
 TEST(GamesService, WithoutADataFolderSavedGamesLiveInMemory) {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/testing/temp_dir.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
@@ -22,20 +23,11 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using eng::testing::FreshDir;
+using eng::testing::ReadTextFile;
+using eng::testing::WriteTextFile;
 
-fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("offroad_store_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // --- Behaviour every backend shares ---
 
@@ -44,7 +36,7 @@ struct Backend {
   std::function<std::unique_ptr<IPrefStore>(const fs::path& dir)> make;
 };
 
-class StoreContract : public testing::TestWithParam<Backend> {
+class StoreContract : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     dir_ = FreshDir(std::string("contract_") + GetParam().name);
@@ -131,7 +123,7 @@ TEST_P(StoreContract, JsonDumpAndMergeRoundTripBitExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract,
-                         testing::Values(Backend{"memory", [](const fs::path&) -> std::unique_ptr<IPrefStore> {
+                         ::testing::Values(Backend{"memory", [](const fs::path&) -> std::unique_ptr<IPrefStore> {
                                            return std::make_unique<MemoryPrefStore>();
                                          }},
                                          Backend{"sqlite", [](const fs::path& d) -> std::unique_ptr<IPrefStore> {
@@ -191,10 +183,10 @@ TEST(PrefsJson, MergeKeepsOtherKeysAndReplacesTypes) {
 
 // --- SQLite file ---
 
-class SqliteStore : public testing::Test {
+class SqliteStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = FreshDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     path_ = (dir_ / "prefs.db").string();
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -324,7 +316,7 @@ TEST_F(SqliteStore, AFileThatIsNotADatabaseIsLeftAloneAndMemoryTakesOver) {
   s.EndFrame();
   s.Save();
   EXPECT_EQ(s.GetInt("a"), 1);
-  EXPECT_EQ(ReadFile(path_), junk);
+  EXPECT_EQ(ReadTextFile(path_), junk);
 
   // A folder that cannot be made.
   { std::ofstream(dir_ / "blocker") << "x"; }
