@@ -11,6 +11,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
+#include "shell_fixture.h"
 #include "shell/collab/ads_manager.h"
 #include "shell/collab/fuel_controller.h"
 #include "shell/collab/missions_controller.h"
@@ -27,16 +28,7 @@ namespace offroad {
 namespace {
 using namespace eng;
 
-// Adds T to a new object; fields are set before it wakes.
-template <class T>
-T* Make(const char* name, std::function<void(T&)> setup = {}) {
-  GameObject* go = GameObject::Create(name);
-  go->SetActive(false);
-  T* c = go->AddComponent<T>();
-  if (setup) setup(*c);
-  go->SetActive(true);
-  return c;
-}
+using offroad::testing::Make;
 
 GameObject* Obj(const char* name, bool active = true) {
   GameObject* go = GameObject::Create(name);

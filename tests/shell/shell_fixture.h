@@ -3,6 +3,7 @@
 // player would make on it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/core/world.h"
@@ -13,6 +14,17 @@
 #include "platform/ui/ui.h"
 
 namespace offroad::testing {
+
+// Adds T to a new object; `setup` sets its fields before it wakes.
+template <class T>
+T* Make(const char* name, std::function<void(T&)> setup = {}) {
+  eng::GameObject* go = eng::GameObject::Create(name);
+  go->SetActive(false);
+  T* c = go->AddComponent<T>();
+  if (setup) setup(*c);
+  go->SetActive(true);
+  return c;
+}
 
 inline bool LoadGameScene(std::string* error) {
   eng::Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");

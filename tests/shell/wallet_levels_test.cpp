@@ -9,6 +9,7 @@
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "shell_fixture.h"
 #include "shell/coins_controller.h"
 #include "shell/collab/synchronization_manager.h"
 #include "shell/gems_controller.h"
@@ -18,15 +19,7 @@ namespace offroad {
 namespace {
 using namespace eng;
 
-template <class T>
-T* Make(const char* name, std::function<void(T&)> setup = {}) {
-  GameObject* go = GameObject::Create(name);
-  go->SetActive(false);
-  T* c = go->AddComponent<T>();
-  if (setup) setup(*c);
-  go->SetActive(true);
-  return c;
-}
+using offroad::testing::Make;
 
 struct Levels {
   PlayerLevelController* level;
