@@ -141,6 +141,34 @@ TEST(Frame, ClocksScaleCapAndLockstep) {
   EXPECT_EQ(s->fixed, 10) << "a paused frame runs no physics step";
 }
 
+// The accumulator carries what a frame leaves over, so steps per frame follow
+// the frame time and the total matches the clock.
+TEST(Frame, FixedStepsFollowVaryingFrameTimes) {
+  struct Steps : Behaviour {
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+  };
+  testing::ScopedWorld sw(false);
+  auto* s = GameObject::Create("s")->AddComponent<Steps>();
+  struct Case {
+    double dt;
+    int frames;
+    int steps;
+  };
+  const Case cases[] = {
+      {0.05, 1, 2},    // 0.05 s: two steps, 0.01 s carried
+      {0.05, 1, 3},    // 0.06 s in hand: three steps
+      {0.01, 2, 1},    // two short frames make one step
+      {1.0, 1, 16},    // capped at maximumDeltaTime (1/3 s)
+      {1.0 / 60, 60, 50},
+  };
+  for (const Case& c : cases) {
+    const int before = s->fixed;
+    for (int i = 0; i < c.frames; ++i) World::Get().Step(c.dt);
+    EXPECT_EQ(s->fixed - before, c.steps) << "dt " << c.dt << " x " << c.frames;
+  }
+}
+
 TEST(Frame, ServiceAnswersArriveAtTheStartOfTheNextFrame) {
   testing::ScopedWorld sw;
   int got = 0;

@@ -45,6 +45,7 @@ class Holder : public Behaviour {
   LayerMask mask;
   EventList<> onFire;
   void Awake() override { g_calls.push_back(name() + ".Awake"); }
+  void Start() override { g_calls.push_back(name() + ".Start"); }
   void Add(int n) { count += n; }
   void Ping() { g_calls.push_back(name() + ".Ping"); }
   template <class V>
@@ -145,6 +146,9 @@ TEST_F(SceneFiles, AwakeRunsInFileOrderAfterTheWholeFileIsBuilt) {
   ]})");
   ASSERT_TRUE(Load("A"));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Late.Awake", "Early.Awake"}));
+  sw.Frames(1);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Late.Awake", "Early.Awake", "Late.Start", "Early.Start"}))
+      << "every Awake of the file before any Start";
   EXPECT_EQ(GameObject::Find("Late")->transform()->parent(), GameObject::Find("Early")->transform());
 }
 

@@ -1,0 +1,81 @@
+// The platform's per-frame costs: hook dispatch and store commits.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/core/statics.h"
+#include "platform/core/world.h"
+#include "platform/store/player_prefs.h"
+#include "platform/store/pref_store.h"
+
+namespace {
+using namespace eng;
+
+struct Ticker : Behaviour {
+  int n = 0;
+  void Update() override { ++n; }
+};
+struct FixedTicker : Behaviour {
+  int n = 0;
+  void FixedUpdate() override { ++n; }
+  void LateUpdate() override { ++n; }
+};
+// Has no per-frame hook: the frame should not visit it at all.
+struct Idle : Behaviour {
+  int n = 0;
+};
+
+void Fresh() {
+  ResetAllStatics();
+  World::Get().Reset();
+  World::Get().lockstep = true;
+}
+
+// One lockstep frame (one fixed step) with N components on N/10 objects.
+void BM_FrameDispatch(benchmark::State& state) {
+  Fresh();
+  const int n = int(state.range(0));
+  const int kind = int(state.range(1));
+  for (int i = 0; i < n / 10; ++i) {
+    GameObject* go = GameObject::Create("o" + std::to_string(i));
+    for (int k = 0; k < 10; ++k) {
+      if (kind == 0) go->AddComponent<Ticker>();
+      else if (kind == 1) go->AddComponent<FixedTicker>();
+      else go->AddComponent<Idle>();
+    }
+  }
+  World::Get().Step();  // starts
+  for (auto _ : state) World::Get().Step();
+  state.counters["components"] = n;
+  state.counters["ns_per_component"] =
+      benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel(kind == 0 ? "Update" : kind == 1 ? "FixedUpdate+LateUpdate" : "no per-frame hook");
+  Fresh();
+}
+BENCHMARK(BM_FrameDispatch)->Args({10000, 0})->Args({10000, 1})->Args({10000, 2})->Unit(benchmark::kMicrosecond);
+
+// W key writes in a frame, then the frame's commit, on the SQLite store.
+void BM_StoreFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("offroad-bench-store-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    SqlitePrefStore store((dir / "prefs.db").string());
+    const int writes = int(state.range(0));
+    int v = 0;
+    for (auto _ : state) {
+      for (int i = 0; i < writes; ++i) store.SetInt("Key" + std::to_string(i), ++v);
+      store.EndFrame();
+    }
+    state.counters["writes_per_frame"] = writes;
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StoreFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
