@@ -83,6 +83,17 @@ TEST_F(Lifecycle, InactiveObjectAwakesWhenFirstActivated) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
 }
 
+TEST_F(Lifecycle, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
+  GameObject* shelf = GameObject::Create("shelf");
+  shelf->SetActive(false);
+  Probe* p = Make("m");
+  g_log.clear();
+  p->transform()->SetParent(shelf->transform());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"m.OnDisable"}));
+  p->transform()->SetParent(nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"m.OnDisable", "m.OnEnable"}));
+}
+
 TEST_F(Lifecycle, DeactivatingStopsRoutinesButDisablingDoesNot) {
   struct Counter : Behaviour {
     int ticks = 0;
