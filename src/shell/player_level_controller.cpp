@@ -136,7 +136,8 @@ void PlayerLevelController::UpdateSlider() {
     ui::SetSlider(xpSlider, 0, float(last), float(currentXp));
     ui::SetText(xpText, std::to_string(currentXp) + "/" + std::to_string(last));
   }
-  ui::SetText(levelText, std::to_string(currentLevel + 1));
+  // Widened: a stored level is only clamped from below, and the top one must not wrap.
+  ui::SetText(levelText, std::to_string(int64_t(currentLevel) + 1));
 }
 
 namespace {

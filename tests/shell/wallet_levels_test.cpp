@@ -150,6 +150,16 @@ TEST(Levels, StoredLevelsOutsideTheTableDoNotIndexIt) {
     EXPECT_EQ(PlayerPrefs::GetInt("PlayerCoinsAmount"), 0) << stored;
   }
   {
+    // The highest stored level still shows one past itself, never a wrapped number.
+    eng::testing::ScopedWorld sw;
+    PlayerPrefs::SetInt("PlayerLevel", INT_MAX);
+    PlayerPrefs::SetInt("PlayerXP", 700);
+    Levels l = MakeLevels(sw);
+    EXPECT_EQ(l.levelText->text, "2147483648");
+    EXPECT_EQ(l.xpText->text, "700/600");
+    EXPECT_EQ(PlayerPrefs::GetInt("PlayerLevel"), INT_MAX);
+  }
+  {
     eng::testing::ScopedWorld sw;
     PlayerPrefs::SetInt("PlayerLevel", -4);
     PlayerPrefs::SetInt("PlayerXP", 50);
