@@ -88,7 +88,12 @@ int32_t ReadInt(const json& v) {
 float ReadFloat(const json& v, const char* name) {
   if (!v.is_null() && !v.is_number()) throw BadJson{};
   double d = v.is_null() ? std::numeric_limits<double>::quiet_NaN() : v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+  // The shortest text of the largest float reads back a little above it as a
+  // double; anything under half a float step past the largest float still
+  // rounds to it, so only values beyond that are out of range.
+  static const double kFloatLimit =
+      double(std::numeric_limits<float>::max()) + std::ldexp(1.0, std::numeric_limits<float>::max_exponent - 25);
+  if (!std::isfinite(d) || std::fabs(d) >= kFloatLimit) {
     PersistenceLog(std::string("Save record: ") + name + " is not a finite number, replaced by 0");
     return 0;
   }

@@ -116,6 +116,21 @@ TEST(JsonEnvelope, NonFiniteFloatsTravelAsNullAndReadAsZero) {
   SetPersistenceLogSink({});
 }
 
+TEST(JsonEnvelope, FloatsAtTheEdgesOfTheirRangeRoundTrip) {
+  const float edges[] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                         std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                         -std::numeric_limits<float>::denorm_min()};
+  for (float f : edges) {
+    GameSaveStruct s;
+    s.fuelLevel = f;
+    s.cars = CarArray{Car{0, 0, 0, 0, 0, 0, 0, f}};
+    std::optional<GameSaveStruct> out;
+    ASSERT_TRUE(Codec::TryDeserializeJson(Codec::SerializeToJson(s), out)) << f;
+    EXPECT_EQ(out->fuelLevel, f);
+    EXPECT_EQ((*out->cars)[0]->engineMaxPowerModificator, f);
+  }
+}
+
 TEST(JsonEnvelope, BrokenUtf8InANameDoesNotStopTheSave) {
   GameSaveStruct s;
   s.characterName = "ab\xFF";
