@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <algorithm>
 #include <limits>
 
 #include "persistence/serialization.h"
@@ -220,7 +221,7 @@ int Object::FindMember(std::string_view name) const {
 }
 
 Reader::Reader(std::span<const uint8_t> data, const AllowList& allow)
-    : data_(data), allow_(allow), elementBudget_(data.size()) {}
+    : data_(data), allow_(allow), elementBudget_(std::min(data.size(), kMaxObjects)) {}
 
 void Reader::Need(std::size_t n) const {
   if (n > data_.size() - pos_) throw DecodeError("stream truncated" + At(pos_));
@@ -554,8 +555,9 @@ void Reader::ReadMembers(Object& o, const ClassMeta& meta, int depth) {
 void Reader::ReadElements(Object& o, int depth) {
   o.kind = Object::Kind::ObjectArray;
   auto len = static_cast<std::size_t>(o.length);
-  // Runs of nulls are short on the wire; the budget keeps a few bytes from
-  // standing for billions of elements.
+  // Runs of nulls are short on the wire; the budget (the input size, and no
+  // more elements than objects are allowed) keeps a few bytes from standing
+  // for millions of elements.
   if (len > elementBudget_) throw DecodeError("array of " + std::to_string(len) + " elements is too long");
   elementBudget_ -= len;
   for (std::size_t i = 0; i < len;) {

@@ -2,6 +2,7 @@
 // allocation; either the failure flag or a record that encodes again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -97,6 +98,36 @@ TEST_F(HostileBytes, ChangedByteAtEveryOffsetFailsCleanlyOrReencodes) {
     }
   }
   EXPECT_LT(gLargestAllocation.load(), kAllocationCeiling);
+}
+
+// A cars array claiming a million entries, stood for by one null run and
+// padded to the input limit with bytes past the end: the decoder must not
+// build a million-element array.
+TEST_F(HostileBytes, LongNullRunsDoNotBuildHugeArrays) {
+  GameSaveStruct g;
+  g.cars = CarArray(5);
+  auto bytes = Serialization::serialization(g);
+  // BinaryArray: id, single, rank 1, length 5, class "Car", library; then a
+  // null run of 5 (ObjectNullMultiple256).
+  const uint8_t pattern[] = {0x05, 0x00, 0x00, 0x00, 0x04, 0x03, 'C', 'a', 'r'};
+  auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+  ASSERT_NE(at, bytes.end());
+  const size_t lengthAt = size_t(at - bytes.begin());
+  const size_t runAt = lengthAt + sizeof pattern + 4;
+  ASSERT_EQ(bytes[runAt], 0x0D);
+  ASSERT_EQ(bytes[runAt + 1], 0x05);
+  const uint32_t n = 1000000;
+  for (int i = 0; i < 4; ++i) bytes[lengthAt + size_t(i)] = uint8_t(n >> (8 * i));
+  bytes[runAt] = 0x0E;  // ObjectNullMultiple with an int32 count
+  bytes[runAt + 1] = uint8_t(n);
+  const uint8_t rest[] = {uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
+  bytes.insert(bytes.begin() + long(runAt + 2), std::begin(rest), std::end(rest));
+  bytes.resize((1u << 20) - 16, 0);
+  gLargestAllocation = 0;
+  auto s = Serialization::deserialization(bytes);
+  EXPECT_TRUE(Serialization::dataIsNull);
+  EXPECT_LT(gLargestAllocation.load(), kAllocationCeiling);
+  (void)s;
 }
 
 TEST_F(HostileBytes, OversizedInputIsRefusedUpFront) {
