@@ -1,6 +1,7 @@
 // The object model's lifecycle rules and handles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,15 @@ TEST_F(Lifecycle, DestroyStopsHooksAtOnceAndFreesAtFrameEnd) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(go);
   EXPECT_FALSE(kid) << "children go with their parent";
+}
+
+TEST_F(Lifecycle, ComponentThenItsObjectDestroyedGetsOneOnDestroy) {
+  Probe* p = Make("c");
+  Destroy(p);
+  Destroy(p->gameObject());
+  g_log.clear();
+  sw.Frames(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, DestroyWithDelayWaitsInGameTime) {

@@ -399,18 +399,24 @@ void World::ProcessDestroyQueue() {
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     std::unordered_set<const GameObject*> freeObjects;
+    // A component can be queued itself and with its object: OnDestroy once.
+    std::unordered_set<const Component*> told;
+    auto tell = [&](Component* c) {
+      if (!c->awoken_ || !told.insert(c).second) return false;
+      c->OnDestroy();
+      return true;
+    };
     std::vector<std::pair<GameObject*, Component*>> freeComponents;
     std::function<void(GameObject*)> collect = [&](GameObject* go) {
       if (!freeObjects.insert(go).second) return;
-      for (auto& c : go->components_)
-        if (c->awoken_) c->OnDestroy();
+      for (auto& c : go->components_) tell(c.get());
       for (Transform* t : go->transform_->children()) collect(t->gameObject());
     };
     for (Object* o : queue) {
       if (auto* go = dynamic_cast<GameObject*>(o)) {
         collect(go);
       } else if (auto* c = static_cast<Component*>(o)) {
-        if (c->awoken_) c->OnDestroy();
+        tell(c);
         freeComponents.push_back({c->gameObject_, c});
       }
     }
