@@ -160,6 +160,34 @@ TEST_F(Lifecycle, ComponentThenItsObjectDestroyedGetsOneOnDestroy) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDestroy"}));
 }
 
+// What joins a dying tree before the end of the frame dies with it, with its
+// OnDisable first; what leaves it is still freed, never left half-dead.
+TEST_F(Lifecycle, TreeChangesAfterDestroyFollowTheTree) {
+  Probe* parent = Make("parent");
+  Probe* leaver = Make("leaver", GameObject::Create("leaver", parent->transform()));
+  Probe* joiner = Make("joiner");
+  Ref<GameObject> leaverGo = leaver->gameObject();
+  Ref<GameObject> joinerGo = joiner->gameObject();
+  sw.Frames(1);
+  Destroy(parent->gameObject());
+  leaver->transform()->SetParent(nullptr);
+  joiner->transform()->SetParent(parent->transform());
+  Probe* added = Make("added", parent->gameObject());
+  g_log.clear();
+  sw.Frames(1);
+  auto has = [](const std::string& s) { return std::find(g_log.begin(), g_log.end(), s) != g_log.end(); };
+  EXPECT_TRUE(has("joiner.OnDisable"));
+  EXPECT_TRUE(has("joiner.OnDestroy"));
+  EXPECT_TRUE(has("added.OnDisable"));
+  EXPECT_TRUE(has("added.OnDestroy"));
+  EXPECT_FALSE(joinerGo);
+  EXPECT_FALSE(leaverGo) << "marked destroying with its parent, so it must be freed";
+  (void)added;
+  g_log.clear();
+  sw.Frames(2);  // the lists hold nothing freed
+  EXPECT_TRUE(g_log.empty());
+}
+
 TEST_F(Lifecycle, DestroyWithDelayWaitsInGameTime) {
   Probe* p = Make("x");
   Ref<Probe> ref = p;

@@ -365,7 +365,16 @@ void World::MarkDestroying(GameObject* go) {
   if (go->destroying_) return;
   for (auto& c : go->components_) MarkDestroying(c.get());
   go->destroying_ = true;
-  for (Transform* t : go->transform_->children()) MarkDestroying(t->gameObject());
+  // Over a copy: OnDisable may move children.
+  auto kids = go->transform_->children();
+  for (Transform* t : kids) {
+    GameObject* k = t->gameObject();
+    if (k->destroying_) continue;
+    MarkDestroying(k);
+    // Queued itself too: a child moved out of the tree before the frame ends
+    // has had its OnDisable and must still be freed.
+    destroyQueue_.push_back(k);
+  }
 }
 
 void World::Destroy(Object* o, float delay) {
@@ -406,19 +415,37 @@ void World::ProcessDestroyQueue() {
       c->OnDestroy();
       return true;
     };
+    std::vector<GameObject*> roots;
     std::vector<std::pair<GameObject*, Component*>> freeComponents;
-    std::function<void(GameObject*)> collect = [&](GameObject* go) {
-      if (!freeObjects.insert(go).second) return;
-      for (auto& c : go->components_) tell(c.get());
-      for (Transform* t : go->transform_->children()) collect(t->gameObject());
+    // Takes the tree as it stands now: objects and components that joined it
+    // since Destroy get their OnDisable and go with it. True if anything was new.
+    std::function<bool(GameObject*)> collect = [&](GameObject* go) {
+      bool grew = freeObjects.insert(go).second;
+      go->destroying_ = true;
+      for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->destroying_) continue;
+        MarkDestroying(c);
+        grew = true;
+      }
+      for (size_t i = 0; i < go->components_.size(); ++i) grew = tell(go->components_[i].get()) || grew;
+      auto kids = go->transform_->children();
+      for (Transform* t : kids) grew = collect(t->gameObject()) || grew;
+      return grew;
     };
     for (Object* o : queue) {
       if (auto* go = dynamic_cast<GameObject*>(o)) {
+        roots.push_back(go);
         collect(go);
       } else if (auto* c = static_cast<Component*>(o)) {
         tell(c);
         freeComponents.push_back({c->gameObject_, c});
       }
+    }
+    // OnDestroy may have added to a dying tree; take that too.
+    for (bool grew = !roots.empty(); grew;) {
+      grew = false;
+      for (GameObject* go : roots) grew = collect(go) || grew;
     }
     auto dead = [](const Component* c) { return c->IsDestroying(); };
     for (auto& l : lists_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
