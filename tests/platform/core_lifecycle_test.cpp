@@ -188,6 +188,30 @@ TEST_F(Lifecycle, TreeChangesAfterDestroyFollowTheTree) {
   EXPECT_TRUE(g_log.empty());
 }
 
+// OnDisable adding a component while the object is destroyed or deactivated.
+TEST_F(Lifecycle, ComponentAddedFromOnDisable) {
+  struct Spawner : Probe {
+    void OnDisable() override {
+      Probe::OnDisable();
+      auto* p = gameObject()->AddComponent<Probe>();
+      p->label = "spawned";
+    }
+  };
+  GameObject* go = GameObject::Create("s");
+  go->AddComponent<Spawner>()->label = "s";
+  go->SetActive(false);
+  go->SetActive(true);
+  g_log.clear();
+  Ref<GameObject> ref = go;
+  Destroy(go);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "spawned.OnDisable"), 2) << "both at once, the new one too";
+  sw.Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "s.OnDestroy"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "spawned.OnDestroy"), 2);
+  sw.Frames(1);
+}
+
 TEST_F(Lifecycle, DestroyWithDelayWaitsInGameTime) {
   Probe* p = Make("x");
   Ref<Probe> ref = p;

@@ -313,9 +313,11 @@ void World::Activate(GameObject* go) {
 }
 
 void World::Deactivate(GameObject* go) {
-  for (auto& c : go->components_) {
-    FireDisable(c.get());
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopRoutinesOf(b);
+  // By index: OnDisable may add components.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    FireDisable(c);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutinesOf(b);
   }
   auto kids = go->transform_->children();
   for (Transform* t : kids)
@@ -363,9 +365,9 @@ void World::MarkDestroying(Component* c) {
 
 void World::MarkDestroying(GameObject* go) {
   if (go->destroying_) return;
-  for (auto& c : go->components_) MarkDestroying(c.get());
+  // By index and over a copy: OnDisable may add components or move children.
+  for (size_t i = 0; i < go->components_.size(); ++i) MarkDestroying(go->components_[i].get());
   go->destroying_ = true;
-  // Over a copy: OnDisable may move children.
   auto kids = go->transform_->children();
   for (Transform* t : kids) {
     GameObject* k = t->gameObject();
