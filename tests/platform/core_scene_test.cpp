@@ -241,5 +241,27 @@ TEST_F(SceneFiles, SceneLoadKeepsDontDestroyOnLoadAndRunsAtFrameEnd) {
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
 }
 
+
+TEST_F(SceneFiles, FailedInstantiateFreesOnlyWhatItBuilt) {
+  struct Mark : Behaviour {
+    bool* destroyed = nullptr;
+    void OnDestroy() override { *destroyed = true; }
+  };
+  Write("resources/Things/Broken.json", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+  bool destroyed = false;
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Mark>()->destroyed = &destroyed;
+  Ref<GameObject> ref = a;
+  Destroy(a);
+  auto prefab = Resources::Load<Prefab>("Things/Broken");
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(Instantiate(prefab), nullptr);
+  EXPECT_FALSE(destroyed) << "an object destroyed earlier in the frame waits for the frame's end";
+  EXPECT_TRUE(ref);
+  sw.Frames(1);
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(ref);
+}
+
 }  // namespace
 }  // namespace eng

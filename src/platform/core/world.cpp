@@ -273,8 +273,12 @@ void World::SetLoadedState(GameObject* go, bool activeSelf, int layer) {
 void World::SetLoadedEnabled(Behaviour* b, bool enabled) { b->enabled_ = enabled; }
 
 void World::Discard(const std::vector<GameObject*>& objects) {
+  // Frees only these: what the frame destroyed before waits for its end.
+  auto waiting = std::move(destroyQueue_);
+  destroyQueue_.clear();
   for (GameObject* go : objects) Destroy(go);
   ProcessDestroyQueue();
+  destroyQueue_ = std::move(waiting);
 }
 
 void World::ActivateCreated(const std::vector<GameObject*>& created) {
@@ -449,7 +453,13 @@ void World::ProcessDestroyQueue() {
       grew = false;
       for (GameObject* go : roots) grew = collect(go) || grew;
     }
-    auto dead = [](const Component* c) { return c->IsDestroying(); };
+    std::unordered_set<const Component*> freed;
+    for (const GameObject* go : freeObjects)
+      for (auto& c : go->components_) freed.insert(c.get());
+    for (auto& [go, c] : freeComponents) freed.insert(c);
+    // Only what is freed now leaves the lists, so a free from inside a hook
+    // does not shift the list being run.
+    auto dead = [&](const Component* c) { return freed.count(c) > 0; };
     for (auto& l : lists_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
     for (auto& l : pendingLists_) l.erase(std::remove_if(l.begin(), l.end(), dead), l.end());
     for (auto& [go, c] : freeComponents) {
