@@ -263,5 +263,19 @@ TEST_F(SceneFiles, FailedInstantiateFreesOnlyWhatItBuilt) {
   EXPECT_FALSE(ref);
 }
 
+TEST_F(SceneFiles, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
+  struct Spawner : Behaviour {
+    void OnDisable() override { GameObject::Create("Debris"); }
+  };
+  Write("scenes/A.json", R"({"objects": [{"name": "Crate"}]})");
+  Write("scenes/B.json", R"({"objects": [{"name": "Fresh"}]})");
+  ASSERT_TRUE(Load("A"));
+  GameObject::Find("Crate")->AddComponent<Spawner>();
+  ASSERT_TRUE(Load("B"));
+  EXPECT_EQ(GameObject::Find("Crate"), nullptr);
+  EXPECT_EQ(GameObject::Find("Debris"), nullptr);
+  EXPECT_NE(GameObject::Find("Fresh"), nullptr);
+}
+
 }  // namespace
 }  // namespace eng

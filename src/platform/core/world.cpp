@@ -530,8 +530,11 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
   }
   auto hooks = hooks_[int(FrameStage::SceneUnload)];
   for (auto& h : hooks) h.f();
-  for (auto& go : objects_)
-    if (go->scene_ != kDontDestroyHandle && !go->transform_->parent_) Destroy(go.get());
+  // By index: OnDisable may create objects, and those belong to this scene too.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    if (go->scene_ != kDontDestroyHandle && !go->transform_->parent_) Destroy(go);
+  }
   ProcessDestroyQueue();
 
   SceneInfo info{name, index, nextSceneHandle_++};
