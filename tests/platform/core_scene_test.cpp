@@ -277,5 +277,33 @@ TEST_F(SceneFiles, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
   EXPECT_NE(GameObject::Find("Fresh"), nullptr);
 }
 
+TEST_F(SceneFiles, DeepHierarchiesFailWithAMessage) {
+  // Nested "children" and a "parent" chain alike.
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += R"({"name": "N", "children": [)";
+      close += "]}";
+    }
+    return R"({"objects": [)" + open + R"({"name": "Leaf"})" + close + "]}";
+  };
+  auto chain = [](int depth) {
+    std::string s = R"({"objects": [{"id": 0, "name": "C0"})";
+    for (int i = 1; i <= depth; ++i)
+      s += R"(, {"id": )" + std::to_string(i) + R"(, "name": "C)" + std::to_string(i) + R"(", "parent": )" +
+           std::to_string(i - 1) + "}";
+    return s + "]}";
+  };
+  Write("scenes/Ok.json", nested(40));
+  EXPECT_TRUE(Load("Ok"));
+  for (const std::string& text : {nested(200000), chain(50000)}) {
+    Write("scenes/Deep.json", text);
+    std::string err;
+    EXPECT_FALSE(Load("Deep", &err));
+    EXPECT_NE(err.find("Deep.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("nest deeper than"), std::string::npos) << err;
+    EXPECT_TRUE(World::Get().objects().empty());
+  }
+}
 }  // namespace
 }  // namespace eng

@@ -11,6 +11,15 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Deeper trees would only come from a broken or hostile file, and the loader
+// and the hierarchy walks recurse.
+constexpr int kMaxHierarchyDepth = 256;
+
+int DepthOf(const Transform* t) {
+  int d = 0;
+  for (; t->parent() && d <= kMaxHierarchyDepth; t = t->parent()) ++d;
+  return d;
+}
 
 bool ReadJsonFile(const std::string& file, json& out, std::string& error) {
   std::string text;
@@ -49,7 +58,9 @@ class Builder {
       if (!p) ctx_.Fail("no parent with id " + std::to_string(en.parentId));
       if (p->transform()->IsChildOf(en.go->transform())) ctx_.Fail("parent chain makes a cycle");
       en.go->transform()->SetParent(p->transform(), false);
+      CheckDepth(en);
     }
+    for (auto& en : entries_) CheckDepth(en);
     for (auto& en : entries_) ReadComponents(en);
     ctx_.SetObject("", -1);
     ctx_.SetComponent("");
@@ -71,7 +82,13 @@ class Builder {
     long long parentId;
   };
 
-  void CreateEntry(const json& e, Transform* nestedParent) {
+  void CheckDepth(const Entry& en) {
+    if (DepthOf(en.go->transform()) <= kMaxHierarchyDepth) return;
+    ctx_.SetObject(en.go->name, en.id);
+    ctx_.Fail("objects nest deeper than " + std::to_string(kMaxHierarchyDepth));
+  }
+
+  void CreateEntry(const json& e, Transform* nestedParent, int level = 0) {
     if (!e.is_object()) ctx_.Fail("an object entry must be a JSON object");
     long long id = -1;
     std::string name = "GameObject";
@@ -139,7 +156,8 @@ class Builder {
     entries_.push_back({&e, go, id, parentId});
     if (e.contains("children")) {
       if (!e["children"].is_array()) ctx_.Fail("children must be a list");
-      for (const json& c : e["children"]) CreateEntry(c, go->transform());
+      if (level >= kMaxHierarchyDepth) ctx_.Fail("objects nest deeper than " + std::to_string(kMaxHierarchyDepth));
+      for (const json& c : e["children"]) CreateEntry(c, go->transform(), level + 1);
     }
   }
 
