@@ -67,6 +67,16 @@ class Holder : public Behaviour {
 };
 ENG_REGISTER_COMPONENT(Holder);
 
+class Roster : public Behaviour {
+ public:
+  std::vector<Ref<GameObject>> members;
+  template <class V>
+  void Visit(V& v) {
+    v.field("members", members);
+  }
+};
+ENG_REGISTER_COMPONENT(Roster);
+
 class SceneFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -304,6 +314,35 @@ TEST_F(SceneFiles, DeepHierarchiesFailWithAMessage) {
     EXPECT_NE(err.find("nest deeper than"), std::string::npos) << err;
     EXPECT_TRUE(World::Get().objects().empty());
   }
+}
+
+TEST_F(SceneFiles, AFieldOverriddenTwiceFailsTheLoad) {
+  // The second list would replace the storage the first list's references
+  // are still waiting to be written into.
+  Write("resources/Things/Team.json", R"({"objects": [{"id": 1, "name": "Team", "components": [{"type": "Roster"}]}]})");
+  Write("scenes/A.json", R"({"objects": [
+    {"id": 1, "name": "A"}, {"id": 2, "name": "B"},
+    {"id": 3, "name": "MyTeam", "template": "Things/Team", "overrides": [
+      {"component": "Roster", "fields": {"members": ["@1"]}},
+      {"component": "Roster", "fields": {"members": ["@1", "@2", "@3"]}}]}
+  ]})");
+  std::string err;
+  EXPECT_FALSE(Load("A", &err));
+  EXPECT_NE(err.find("A.json: object 'MyTeam' (id 3): component 'Roster': field 'members': set twice"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(World::Get().objects().empty());
+  Write("scenes/B.json", R"({"objects": [
+    {"id": 1, "name": "A"},
+    {"id": 3, "name": "MyTeam", "template": "Things/Team", "overrides": [
+      {"component": "Roster", "fields": {"members": ["@1", "@3"]}},
+      {"component": "Roster", "enabled": false}]}
+  ]})");
+  ASSERT_TRUE(Load("B", &err)) << err;
+  auto* r = GameObject::Find("MyTeam")->GetComponent<Roster>();
+  ASSERT_EQ(r->members.size(), 2u);
+  EXPECT_EQ(r->members[1].get(), r->gameObject());
+  EXPECT_FALSE(r->enabled());
 }
 }  // namespace
 }  // namespace eng

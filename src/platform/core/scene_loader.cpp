@@ -1,6 +1,7 @@
 #include "platform/core/scene_loader.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -221,6 +222,15 @@ class Builder {
   }
 
   void ReadComponentFields(Component* c, const json& cj) {
+    // A second write of a field would drop storage that references waiting
+    // for the end of the file still point into (a list re-read to a new size).
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+      if (it.key() == "type" || it.key() == "enabled") continue;
+      if (!written_.insert({c, it.key()}).second) {
+        ctx_.PushField(it.key());
+        ctx_.Fail("set twice in this file");
+      }
+    }
     if (cj.contains("enabled")) {
       bool en = true;
       ctx_.PushField("enabled");
@@ -293,6 +303,7 @@ class Builder {
   int depth_;
   LoadContext::Scope scope_;
   std::vector<Entry> entries_;
+  std::set<std::pair<const Component*, std::string>> written_;
 };
 
 }  // namespace
