@@ -171,6 +171,8 @@ TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Nope"}]}]})", "object 'X' (id 1): component 'Nope': unknown component type"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "cnt": 1}]}]})", "component 'Holder': unknown field 'cnt'"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "count": "3"}]}]})", "field 'count': expected a whole number"},
+      {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "count": 18446744073709551615}]}]})", "field 'count': value 18446744073709551615 is out of range"},
+      {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "count": 1e300}]}]})", "field 'count': value 1e+300 is out of range"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "entries": [{"price": 1.5}]}]}]})", "field 'entries[0].price'"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "drive": "Sideways"}]}]})", "unknown value \"Sideways\""},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "other": "@9"}]}]})", "field 'other': no object with id 9"},

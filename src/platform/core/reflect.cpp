@@ -149,11 +149,19 @@ float ReadFloat(const json& j, LoadContext& ctx) {
 
 long long ReadInteger(const json& j, LoadContext& ctx, long long lo, long long hi) {
   long long v = 0;
-  if (j.is_number_integer()) {
+  if (j.is_number_unsigned()) {
+    // Above the signed range it would wrap to a negative value that passes.
+    const unsigned long long u = j.get<unsigned long long>();
+    if (u > (unsigned long long)std::numeric_limits<long long>::max())
+      ctx.Fail("value " + std::to_string(u) + " is out of range");
+    v = (long long)u;
+  } else if (j.is_number_integer()) {
     v = j.get<long long>();
   } else if (j.is_number_float()) {
     double d = j.get<double>();
     if (d != std::floor(d)) ctx.Fail("expected a whole number");
+    // Converting a double beyond the range is undefined.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) ctx.Fail("value " + j.dump() + " is out of range");
     v = (long long)d;
   } else if (j.is_boolean()) {
     v = j.get<bool>() ? 1 : 0;
