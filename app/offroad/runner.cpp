@@ -231,9 +231,10 @@ int Run(const Options& opt) {
   world.Quit();
   PlayerPrefs::Save();
   if (opt.dumpStore) std::cout << PrefsToJson(PlayerPrefs::Backend()) << std::endl;
+  // Before the log file closes, so the warning is kept with the run.
+  if (pb.failures) Log::Warning(std::to_string(pb.failures) + " script line(s) were not carried out");
   world.Reset();
   Log::CloseFile();
-  if (pb.failures) Log::Warning(std::to_string(pb.failures) + " script line(s) were not carried out");
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "runner.h"
 #include "script.h"
@@ -112,6 +113,26 @@ TEST(Binary, ScriptErrorsAreReportedWithTheirLineAndTheRunGoesOn) {
   EXPECT_NE(out.find("script line 1:"), std::string::npos) << out;
   EXPECT_NE(out.find("s.txt:2: unknown action 'nonsense'"), std::string::npos) << out;
   EXPECT_NE(out.find("script line 3: quit"), std::string::npos) << out;
+  fs::remove_all(dir);
+}
+
+
+TEST(Binary, ClosingWarningReachesTheLogFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("offroad-warnlog-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "s.txt") << "0.1 tap No/Such/Button\n";
+  int rc = -1;
+  std::string out = RunBinary("--headless --scene RunCounter --frames 30 --data-dir " + dir.string() + " --script " +
+                                  (dir / "s.txt").string(),
+                              rc, true);
+  EXPECT_EQ(rc, 0);
+  const std::string warning = "1 script line(s) were not carried out";
+  EXPECT_NE(out.find(warning), std::string::npos) << out;
+  std::ifstream log(dir / "logs" / "offroad.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(warning), std::string::npos) << text;
   fs::remove_all(dir);
 }
 
