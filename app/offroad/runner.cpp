@@ -231,8 +231,10 @@ int Run(const Options& opt) {
   world.Quit();
   PlayerPrefs::Save();
   if (opt.dumpStore) std::cout << PrefsToJson(PlayerPrefs::Backend()) << std::endl;
-  // Before the log file closes, so the warning is kept with the run.
-  if (pb.failures) Log::Warning(std::to_string(pb.failures) + " script line(s) were not carried out");
+  // Before the log file closes, so the warning is kept with the run. Lines the
+  // run ended before (frames ran out, quit) were not carried out either.
+  const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next);
+  if (notDone) Log::Warning(std::to_string(notDone) + " script line(s) were not carried out");
   world.Reset();
   Log::CloseFile();
   return 0;

@@ -136,5 +136,24 @@ TEST(Binary, ClosingWarningReachesTheLogFile) {
   fs::remove_all(dir);
 }
 
+TEST(Binary, ClosingWarningCountsUnreachedLinesAndReachesTheLogFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("offroad-unreached-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // Ten frames end the run at 1/6 s: line 1 fails, lines 2 and 3 are never reached.
+  std::ofstream(dir / "s.txt") << "0.1 tap No/Such/Button\n5 tilt 0.5\n6 quit\n";
+  int rc = -1;
+  std::string out = RunBinary("--headless --scene RunCounter --frames 10 --data-dir " + dir.string() + " --script " +
+                                  (dir / "s.txt").string(),
+                              rc, true);
+  EXPECT_EQ(rc, 0);
+  const std::string warning = "3 script line(s) were not carried out";
+  EXPECT_NE(out.find(warning), std::string::npos) << out;
+  std::ifstream log(dir / "logs" / "offroad.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(warning), std::string::npos) << text;
+  fs::remove_all(dir);
+}
 }  // namespace
 }  // namespace offroad::runner
