@@ -346,5 +346,19 @@ TEST_F(SceneFiles, AFieldOverriddenTwiceFailsTheLoad) {
   EXPECT_EQ(r->members[1].get(), r->gameObject());
   EXPECT_FALSE(r->enabled());
 }
+
+TEST_F(SceneFiles, AMissingSceneLeavesTheCurrentOneRunning) {
+  Write("scenes/A.json", R"({"objects": [{"name": "Keeper"}]})");
+  ASSERT_TRUE(Load("A"));
+  std::string err;
+  EXPECT_FALSE(Load("Nope", &err));
+  EXPECT_NE(err.find("Nope.json: no such scene"), std::string::npos) << err;
+  EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "A");
+  SceneManager::LoadScene("Typo");
+  sw.Frames(1);
+  EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+  EXPECT_NE(World::Get().lastLoadError().find("Typo.json"), std::string::npos);
+}
 }  // namespace
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 #include "platform/core/main_thread.h"
@@ -528,6 +529,14 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
     auto it = std::find(sceneList_.begin(), sceneList_.end(), name);
     index = it == sceneList_.end() ? -1 : int(it - sceneList_.begin());
   }
+  const std::string file = Assets::Path("scenes/" + name + ".json");
+  // A scene that is not there (a mistyped name) leaves the current one running.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    lastLoadError_ = file + ": no such scene";
+    if (error) *error = lastLoadError_;
+    return false;
+  }
   auto hooks = hooks_[int(FrameStage::SceneUnload)];
   for (auto& h : hooks) h.f();
   // By index: OnDisable may create objects, and those belong to this scene too.
@@ -541,7 +550,7 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
   activeScene_ = info;
   std::vector<GameObject*> created;
   std::string err;
-  if (!LoadSceneFile(Assets::Path("scenes/" + name + ".json"), created, &err)) {
+  if (!LoadSceneFile(file, created, &err)) {
     lastLoadError_ = err;
     if (error) *error = err;
     return false;
