@@ -116,6 +116,35 @@ TEST_F(Routines, DestroyedOwnerStopsItsRoutines) {
   EXPECT_FALSE(h.running());
 }
 
+// A child that finishes at once after stopping its parent (or destroying the
+// owner) must not let the parent run on past its co_await.
+TEST_F(Routines, AChildThatStopsItsParentLeavesItStopped) {
+  struct Stopper : Behaviour {
+    std::vector<std::string> log;
+    bool destroy = false;
+    Routine Child() {
+      log.push_back("child");
+      if (destroy)
+        Destroy(gameObject());
+      else
+        StopAllRoutines();
+      co_return;
+    }
+    Routine Parent() {
+      co_await Child();
+      log.push_back("parent-after-child");
+    }
+  };
+  for (bool destroy : {false, true}) {
+    auto* s = GameObject::Create("s")->AddComponent<Stopper>();
+    s->destroy = destroy;
+    RoutineHandle h = s->StartRoutine(s->Parent());
+    EXPECT_EQ(s->log, (std::vector<std::string>{"child"})) << "destroy=" << destroy;
+    EXPECT_FALSE(h.running());
+    sw.Frames(2);
+  }
+}
+
 TEST(Frame, ClocksScaleCapAndLockstep) {
   testing::ScopedWorld sw(false);
   World::Get().Step(0.5);  // one long frame

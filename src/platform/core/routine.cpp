@@ -18,6 +18,9 @@ bool Routine::await_suspend(Handle parent) {
   Behaviour* owner = nullptr;
   if (parent.promise().self && parent.promise().self->hasOwner) owner = parent.promise().self->owner.get();
   auto child = World::Get().Start(std::move(*this), owner);
+  // The child may have stopped the parent (or destroyed the owner): suspend,
+  // so the parent's frame is dropped instead of running on.
+  if (parent.promise().self && parent.promise().self->stopped) return true;
   if (child->done || child->stopped) return false;  // finished at once: go on without a frame
   parent.promise().wait = WaitKind::Child;
   parent.promise().child = std::move(child);
