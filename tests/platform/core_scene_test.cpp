@@ -70,9 +70,11 @@ ENG_REGISTER_COMPONENT(Holder);
 class Roster : public Behaviour {
  public:
   std::vector<Ref<GameObject>> members;
+  Color tint{1, 1, 1, 1};
   template <class V>
   void Visit(V& v) {
     v.field("members", members);
+    v.field("tint", tint);
   }
 };
 ENG_REGISTER_COMPONENT(Roster);
@@ -359,6 +361,23 @@ TEST_F(SceneFiles, AMissingSceneLeavesTheCurrentOneRunning) {
   sw.Frames(1);
   EXPECT_NE(GameObject::Find("Keeper"), nullptr);
   EXPECT_NE(World::Get().lastLoadError().find("Typo.json"), std::string::npos);
+}
+
+TEST_F(SceneFiles, ColourStringsTakeOnlyHexDigits) {
+  Write("scenes/A.json", R"({"objects": [{"name": "A", "components": [{"type": "Roster", "tint": "#FF000080"}]}]})");
+  ASSERT_TRUE(Load("A"));
+  Color c = GameObject::Find("A")->GetComponent<Roster>()->tint;
+  EXPECT_FLOAT_EQ(c.r, 1);
+  EXPECT_FLOAT_EQ(c.g, 0);
+  EXPECT_NEAR(c.a, 128 / 255.f, 1e-6);
+  // A sign, a 0x prefix or blanks passed the number parser as a colour.
+  for (const char* bad : {"#-FFFFF", "#0xFFFF", "# FFFFF", "#+FFFFF"}) {
+    Write("scenes/B.json", std::string(R"({"objects": [{"name": "B", "components": [{"type": "Roster", "tint": ")") + bad +
+                               R"("}]}]})");
+    std::string err;
+    EXPECT_FALSE(Load("B", &err)) << bad;
+    EXPECT_NE(err.find("field 'tint': bad colour"), std::string::npos) << err;
+  }
 }
 }  // namespace
 }  // namespace eng

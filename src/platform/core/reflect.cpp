@@ -206,6 +206,9 @@ void ReadColor(const json& j, Color& c, LoadContext& ctx) {
     std::string s = j.get<std::string>();
     if (s.size() && s[0] == '#') s.erase(0, 1);
     if (s.size() != 6 && s.size() != 8) ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    // stoul alone would also take a sign, a 0x prefix and leading blanks.
+    if (s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      ctx.Fail("bad colour \"" + j.get<std::string>() + "\"");
     unsigned long v = 0;
     try {
       size_t used = 0;
