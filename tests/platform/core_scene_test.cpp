@@ -180,6 +180,7 @@ TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "other": "@9"}]}]})", "field 'other': no object with id 9"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "onFire": [{"target": "@1", "component": "Holder", "method": "Jump"}]}]}]})", "has no method 'Jump'"},
       {R"({"objects": [{"id": 1, "name": "X"}, {"id": 1, "name": "Y"}]})", "duplicate id 1"},
+      {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "offset": {"x": 1, "q": 2}}]}]})", "field 'offset': unknown component 'q'"},
   };
   for (const Case& c : cases) {
     Write("scenes/Bad.json", c.json);

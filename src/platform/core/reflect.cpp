@@ -178,9 +178,11 @@ void ReadFloats(const json& j, float* out, int n, LoadContext& ctx) {
     if (int(j.size()) != n) ctx.Fail("expected " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) out[i] = ReadFloat(j[size_t(i)], ctx);
   } else if (j.is_object()) {
-    for (int i = 0; i < n; ++i) {
-      auto it = j.find(kNames[i]);
-      if (it != j.end()) out[i] = ReadFloat(*it, ctx);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      int i = 0;
+      while (i < n && it.key() != kNames[i]) ++i;
+      if (i == n) ctx.Fail("unknown component '" + it.key() + "'");
+      out[i] = ReadFloat(*it, ctx);
     }
   } else {
     ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
