@@ -22,6 +22,7 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
         error = "unknown key '" + a.target + "'";
         return false;
       }
+      ++keyHolds_[KeyNameOf(a.target)];
       return true;
     case ScriptAction::Kind::Tilt:
       eng::InputFeed::SetTilt(a.value);
@@ -29,7 +30,7 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
     case ScriptAction::Kind::Tap:
       return TapTarget(a.target, error);
     case ScriptAction::Kind::Hold:
-      return PressTarget(a.target, error);
+      return PressTarget(a.target, a.line, error);
     case ScriptAction::Kind::Quit:
       return true;
   }
@@ -37,8 +38,14 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
 }
 
 void InputDriver::End(const ScriptAction& a) {
-  if (a.kind == ScriptAction::Kind::Key) eng::InputFeed::SetKey(KeyNameOf(a.target), false);
-  if (a.kind == ScriptAction::Kind::Hold) ReleaseTarget(a.target);
+  if (a.kind == ScriptAction::Kind::Key) {
+    const std::string key = KeyNameOf(a.target);
+    if (--keyHolds_[key] <= 0) {
+      keyHolds_.erase(key);
+      eng::InputFeed::SetKey(key, false);
+    }
+  }
+  if (a.kind == ScriptAction::Kind::Hold) ReleaseTarget(a.line);
 }
 
 }  // namespace offroad::runner

@@ -1,5 +1,6 @@
 #pragma once
 // Feeds script actions into the input and UI models as a player would.
+#include <map>
 #include <string>
 
 #include "script.h"
@@ -13,6 +14,10 @@ class InputDriver {
   bool Begin(const ScriptAction& a, std::string& error);
   // Ends a held action (hold or key).
   void End(const ScriptAction& a);
+
+ private:
+  // A key held by overlapping lines stays down until the last one ends.
+  std::map<std::string, int> keyHolds_;
 };
 
 }  // namespace offroad::runner

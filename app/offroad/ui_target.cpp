@@ -8,10 +8,10 @@
 
 namespace offroad::runner {
 namespace {
-// What each held path pressed, so the release reaches the same object even if
-// the path no longer finds it.
-std::map<std::string, eng::Ref<eng::GameObject>>& Held() {
-  static std::map<std::string, eng::Ref<eng::GameObject>> held;
+// What each finger pressed, so the release reaches the same object even if
+// its path no longer finds it.
+std::map<int, eng::Ref<eng::GameObject>>& Held() {
+  static std::map<int, eng::Ref<eng::GameObject>> held;
   return held;
 }
 }  // namespace
@@ -27,24 +27,24 @@ bool TapTarget(const std::string& path, std::string& error) {
   return true;
 }
 
-bool PressTarget(const std::string& path, std::string& error) {
+bool PressTarget(const std::string& path, int finger, std::string& error) {
   eng::UITarget t = eng::UI::FindPointerTargetByPath(path);
   if (!t.ok()) {
     error = t.message;
     return false;
   }
   eng::Log::Info("hold " + path);
-  eng::UI::PointerDown(t.object);
-  Held()[path] = t.object;
+  eng::UI::PointerDown(t.object, finger);
+  Held()[finger] = t.object;
   return true;
 }
 
-void ReleaseTarget(const std::string& path) {
-  auto it = Held().find(path);
+void ReleaseTarget(int finger) {
+  auto it = Held().find(finger);
   if (it == Held().end()) return;
   if (eng::GameObject* go = it->second.get()) {
-    eng::UI::PointerUp(go);
-    eng::UI::PointerClick(go);
+    eng::UI::PointerUp(go, finger);
+    eng::UI::PointerClick(go, finger);
   }
   Held().erase(it);
 }

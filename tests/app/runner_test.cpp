@@ -157,3 +157,35 @@ TEST(Binary, ClosingWarningCountsUnreachedLinesAndReachesTheLogFile) {
 }
 }  // namespace
 }  // namespace offroad::runner
+
+#include "input_driver.h"
+#include "platform/input/input.h"
+#include "platform/testing/scoped_world.h"
+
+namespace offroad::runner {
+namespace {
+
+// Two script lines holding one key overlap: the key stays down until the
+// later one ends.
+TEST(Driver, OverlappingKeyLinesReleaseAtTheLastEnd) {
+  eng::testing::ScopedWorld sw;
+  InputDriver d;
+  ScriptAction first{ScriptAction::Kind::Key, 0, 2, 0, "w", 1};
+  ScriptAction second{ScriptAction::Kind::Key, 1, 2, 0, "w", 2};
+  std::string err;
+  ASSERT_TRUE(d.Begin(first, err)) << err;
+  ASSERT_TRUE(d.Begin(second, err)) << err;
+  sw.Frames(1);
+  d.End(first);
+  sw.Frames(1);
+  EXPECT_TRUE(eng::Input::GetKey("w"));
+  d.End(second);
+  sw.Frames(1);
+  EXPECT_FALSE(eng::Input::GetKey("w"));
+  ScriptAction bad{ScriptAction::Kind::Key, 0, 1, 0, "nosuchkey", 3};
+  EXPECT_FALSE(d.Begin(bad, err));
+  EXPECT_NE(err.find("unknown key 'nosuchkey'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace offroad::runner
