@@ -311,13 +311,15 @@ TEST_F(SceneFiles, DeepHierarchiesFailWithAMessage) {
   };
   Write("scenes/Ok.json", nested(40));
   EXPECT_TRUE(Load("Ok"));
+  const size_t okObjects = World::Get().objects().size();
   for (const std::string& text : {nested(200000), chain(50000)}) {
     Write("scenes/Deep.json", text);
     std::string err;
     EXPECT_FALSE(Load("Deep", &err));
     EXPECT_NE(err.find("Deep.json"), std::string::npos) << err;
     EXPECT_NE(err.find("nest deeper than"), std::string::npos) << err;
-    EXPECT_TRUE(World::Get().objects().empty());
+    EXPECT_EQ(World::Get().objects().size(), okObjects) << "nothing of the failed file is left, the current scene stays";
+    EXPECT_EQ(World::Get().activeScene().name, "Ok");
   }
 }
 
@@ -362,6 +364,12 @@ TEST_F(SceneFiles, AMissingSceneLeavesTheCurrentOneRunning) {
   sw.Frames(1);
   EXPECT_NE(GameObject::Find("Keeper"), nullptr);
   EXPECT_NE(World::Get().lastLoadError().find("Typo.json"), std::string::npos);
+  // A file that is there but fails to load changes nothing either.
+  Write("scenes/Broken.json", R"({"objects": [{"name": "Half"}, {"name": "Bad", "components": [{"type": "Nope"}]}]})");
+  EXPECT_FALSE(Load("Broken", &err));
+  EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+  EXPECT_EQ(GameObject::Find("Half"), nullptr);
+  EXPECT_EQ(SceneManager::GetActiveScene().name, "A");
 }
 
 TEST_F(SceneFiles, ColourStringsTakeOnlyHexDigits) {

@@ -537,24 +537,30 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
     if (error) *error = lastLoadError_;
     return false;
   }
-  auto hooks = hooks_[int(FrameStage::SceneUnload)];
-  for (auto& h : hooks) h.f();
-  // By index: OnDisable may create objects, and those belong to this scene too.
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* go = objects_[i].get();
-    if (go->scene_ != kDontDestroyHandle && !go->transform_->parent_) Destroy(go);
-  }
-  ProcessDestroyQueue();
-
-  SceneInfo info{name, index, nextSceneHandle_++};
+  // The new scene is built (not yet released) before the old one goes, so a
+  // file that fails to load leaves the current scene running.
+  const SceneInfo previous = activeScene_;
+  const SceneInfo info{name, index, nextSceneHandle_++};
   activeScene_ = info;
   std::vector<GameObject*> created;
   std::string err;
   if (!LoadSceneFile(file, created, &err)) {
+    activeScene_ = previous;
     lastLoadError_ = err;
     if (error) *error = err;
     return false;
   }
+  // Unloading runs in the old scene: what OnDisable creates goes with it.
+  activeScene_ = previous;
+  auto hooks = hooks_[int(FrameStage::SceneUnload)];
+  for (auto& h : hooks) h.f();
+  // By index: OnDisable may create objects, and those belong to the old scene too.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    if (go->scene_ != kDontDestroyHandle && go->scene_ != info.handle && !go->transform_->parent_) Destroy(go);
+  }
+  ProcessDestroyQueue();
+  activeScene_ = info;
   ActivateCreated(created);
   return true;
 }
