@@ -1,7 +1,11 @@
 // Rigid bodies, colliders, queries, contacts and joints on the real Bullet world.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -614,6 +618,34 @@ TEST_F(PhysicsTest, DestroyingBodiesMidContactIsSafe) {
   EXPECT_EQ(hit.collider->gameObject()->name, "crate1");
   EXPECT_EQ(hit.rigidbody, nullptr);
   // World::Reset frees the rest without hooks (the fixture's teardown).
+}
+
+// Scene files set the mass field directly; a zero or negative mass must not
+// turn the body static or push an infinite impulse into Bullet.
+TEST_F(PhysicsTest, SceneMassThatIsNotPositiveKeepsTheBodyDynamicAndFinite) {
+  const auto root = std::filesystem::temp_directory_path() / ("offroad-phys-mass-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Mass.json") << R"({"objects": [
+    {"id": 1, "name": "zero", "transform": {"position": [0, 5, 0]},
+     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 0}]},
+    {"id": 2, "name": "negative", "transform": {"position": [5, 5, 0]},
+     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": -3}]}]})";
+  Assets::SetRoot(root.string());
+  std::string err;
+  ASSERT_TRUE(World::Get().LoadSceneNow("Mass", &err)) << err;
+  for (const char* name : {"zero", "negative"}) {
+    Rigidbody* rb = GameObject::Find(name)->GetComponent<Rigidbody>();
+    EXPECT_GT(rb->mass(), 0) << name;
+    rb->AddForce({1, 0, 0}, ForceMode::Impulse);
+  }
+  sw.Frames(3);
+  for (const char* name : {"zero", "negative"}) {
+    Rigidbody* rb = GameObject::Find(name)->GetComponent<Rigidbody>();
+    const Vector3 v = rb->velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << name;
+    EXPECT_LT(rb->transform()->position().y, 5.0f) << name << " falls";
+  }
+  std::filesystem::remove_all(root);
 }
 
 // ---------------------------------------------------------------------------

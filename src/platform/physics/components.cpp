@@ -222,7 +222,15 @@ float TerrainCollider::SampleHeight(const Vector3& worldPoint) const {
 Rigidbody::Rigidbody() { state_ = PhysicsWorld::Get().CreateBodyState(this); }
 Rigidbody::~Rigidbody() { PhysicsWorld::Get().DestroyBodyState(this); }
 
-void Rigidbody::Awake() {}
+void Rigidbody::Awake() {
+  // Scene data writes the field itself: a mass Bullet cannot take would make the
+  // body static, or an impulse on it infinite.
+  if (!(mass_ > 0)) {
+    Log::Warning("Rigidbody on '" + gameObject()->name + "': mass " + std::to_string(mass_) +
+                 " is not positive; the smallest mass is used");
+    mass_ = 1e-7f;
+  }
+}
 void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(this); }
 void Rigidbody::OnDisable() { PhysicsWorld::Get().RemoveBody(this); }
 void Rigidbody::OnDestroy() {}
