@@ -99,6 +99,9 @@ void VehicleController::Suspend() {
   if (engine.stopOnDisable && engine.isRunning) engine.Stop();
   effects.lights.enabled = false;
   for (Wheel* w : wheels) {
+    // The gearbox stops writing torque while suspended: the last value would
+    // keep pushing the parked car against its brakes.
+    w->SetMotorTorque(0);
     w->SetBrakeIntensity(0.2f);
     w->Suspend();
   }

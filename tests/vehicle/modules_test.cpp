@@ -282,6 +282,24 @@ TEST(VehicleController, SuspendAndActivate) {
   EXPECT_TRUE(w.vc->engine.isRunning);
 }
 
+// A car left while driving keeps no drive torque: its gearbox no longer runs,
+// so whatever it last wrote would push the parked car on against its brakes.
+TEST(VehicleController, SuspendedCarKeepsNoDriveTorque) {
+  CarWorld w(CarSpec{});
+  ASSERT_TRUE(w.loaded);
+  w.Seconds(1.0f);
+  w.vc->input.SetVertical(1);
+  w.Seconds(2.0f);
+  float driven = 0;
+  for (WheelController* wc : w.wc) driven += std::fabs(wc->motorTorque());
+  ASSERT_GT(driven, 0);
+  w.vc->SetActive(false);
+  for (WheelController* wc : w.wc) EXPECT_EQ(wc->motorTorque(), 0);
+  w.Seconds(4.0f);
+  for (WheelController* wc : w.wc) EXPECT_EQ(wc->motorTorque(), 0);
+  EXPECT_LT(w.Speed(), 0.05f) << "the parked car comes to rest";
+}
+
 TEST(VehicleController, FixedStepAboveTheCapIsLowered) {
   CarWorld w(CarSpec{});
   ASSERT_TRUE(w.loaded);
