@@ -235,5 +235,33 @@ TEST_F(AnimModel, AnEventAtTheStartFiresOnEntryAndOncePerLoop) {
   EXPECT_EQ(g_calls.size(), 4u);
 }
 
+
+// Destroys its object's animator from an animation event.
+class AnimatorStopper : public Behaviour {
+ public:
+  void StopAnimator() {
+    g_calls.push_back("StopAnimator");
+    World::Get().Destroy(GetComponent<Animator>());
+  }
+  template <class V>
+  void Visit(V& v) {
+    v.method("StopAnimator", &AnimatorStopper::StopAnimator);
+  }
+};
+ENG_REGISTER_COMPONENT(AnimatorStopper);
+
+TEST_F(AnimModel, AnAnimatorDestroyedByItsEventFiresNoMoreEvents) {
+  GameObject* go = GameObject::Create("Crusher");
+  go->AddComponent("DoorProbe");
+  go->AddComponent("AnimatorStopper");
+  auto* a = go->AddComponent<Animator>();
+  AnimatorState s{"Crush", "", 0.1f, false, 1, {}};
+  s.events.push_back({0, "StopAnimator", {}});
+  s.events.push_back({0, "Step", {}});
+  a->inlineController.states.push_back(s);
+  sw.Frames(3);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"StopAnimator"});
+}
+
 }  // namespace
 }  // namespace eng

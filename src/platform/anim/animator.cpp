@@ -261,7 +261,7 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
   for (auto& d : due) events.push_back(*d.e);
   Ref<GameObject> go = gameObject();
   for (auto& e : events) {
-    if (!go || go->IsDestroying() || state_ != stateAtStart) return;
+    if (!go || go->IsDestroying() || IsDestroying() || state_ != stateAtStart) return;
     json arg;
     const json* argp = nullptr;
     if (e.arg.json) {
