@@ -41,6 +41,49 @@ TEST(Transmission, GearListKeepsTheAuthoredReverseOrder) {
   EXPECT_FLOAT_EQ(t.GetGearRatio(99), 0) << "an index past the list reads no ratio";
 }
 
+// In its top gear an automatic box has nowhere to shift to: revving past the
+// up-shift point starts no shift, so the power is never cut for one.
+TEST(Transmission, TopGearStartsNoShift) {
+  for (const char* type : {"AutomaticSequential", "Automatic"}) {
+    CarSpec s;
+    s.transmissionType = type;
+    s.forwardGears = {8};
+    s.turbo = false;
+    CarWorld w(s);
+    ASSERT_TRUE(w.loaded);
+    w.Seconds(1.0f);
+    int shifting = 0, revved = 0;
+    for (int i = 0; i < int(6 / 0.017f); ++i) {
+      w.vc->input.SetVertical(1);
+      w.Frames(1);
+      if (w.vc->transmission.Gear() != 1) continue;
+      if (w.vc->engine.RPM() > w.vc->transmission.adjustedShiftUpRpm) ++revved;
+      if (w.vc->transmission.Shifting()) ++shifting;
+    }
+    ASSERT_GT(revved, 0) << type << ": the engine passed the up-shift point";
+    EXPECT_EQ(shifting, 0) << type;
+  }
+  // Likewise backing up fast in the only reverse ratio.
+  CarSpec s;
+  s.turbo = false;
+  s.gear = -1;
+  CarWorld w(s);
+  ASSERT_TRUE(w.loaded);
+  w.vc->transmission.SetReverseGears({-20});
+  w.Seconds(1.0f);
+  w.rb->SetVelocity({0, 0, -12});
+  int shifting = 0, revved = 0;
+  for (int i = 0; i < int(6 / 0.017f); ++i) {
+    w.vc->input.SetVertical(-1);
+    w.Frames(1);
+    if (w.vc->transmission.Gear() != -1) continue;
+    if (w.vc->engine.RPM() > w.vc->transmission.adjustedShiftUpRpm) ++revved;
+    if (w.vc->transmission.Shifting()) ++shifting;
+  }
+  ASSERT_GT(revved, 0) << "the engine passed the up-shift point in reverse";
+  EXPECT_EQ(shifting, 0);
+}
+
 TEST(Transmission, MaxSpeedForGear) {
   CarWorld w(CarSpec{});
   ASSERT_TRUE(w.loaded);

@@ -90,7 +90,9 @@ void Transmission::ShiftInto(int g, bool startTimer) {
     UpdateRandomShiftDuration();
     UpdateRandomShiftPointAddition();
   }
-  if (startTimer) StartTimer();
+  // A shift past the top or the deepest reverse ratio clamps to the gear in
+  // use: nothing is shifted, so no shift time cuts the power.
+  if (startTimer && gear != old) StartTimer();
 }
 
 float Transmission::RPM() const {
