@@ -343,8 +343,10 @@ void VehicleController::RestDamping() {
   int g = active ? groundedCount : 0;
   if (freezeWhenStill) {
     float speed = Vec3::Magnitude(velocity);
+    // The input's size, not its sign: pulled back it asks for reverse, and a
+    // sequential box backing off at idle load would be held by the damping.
     if (active)
-      frozen = speed < 1.0f && input.Vertical() < 0.5f && g >= 3 && load < 0.1f;
+      frozen = speed < 1.0f && std::fabs(input.Vertical()) < 0.5f && g >= 3 && load < 0.1f;
     else
       frozen = speed < 0.2f && freezeWhenInactive;
   }

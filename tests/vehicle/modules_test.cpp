@@ -343,6 +343,22 @@ TEST(VehicleController, SuspendedCarKeepsNoDriveTorque) {
   EXPECT_LT(w.Speed(), 0.05f) << "the parked car comes to rest";
 }
 
+// Backing off from a standstill: the sequential box gives no launch slip in
+// reverse, so the load stays near idle; pulling the input back asks the car
+// to move and must not freeze it in the rest damping.
+TEST(VehicleController, ReversesFromStandstill) {
+  CarWorld w(CarSpec{});
+  ASSERT_TRUE(w.loaded);
+  w.Seconds(1.0f);
+  for (int i = 0; i < int(3 / 0.017f); ++i) {
+    w.vc->input.SetVertical(-1);
+    w.Frames(1);
+  }
+  EXPECT_EQ(w.vc->transmission.Gear(), -1);
+  EXPECT_FALSE(w.vc->frozen);
+  EXPECT_LT(w.vc->forwardVelocity, -1.0f) << "the car backs up";
+}
+
 TEST(VehicleController, FixedStepAboveTheCapIsLowered) {
   CarWorld w(CarSpec{});
   ASSERT_TRUE(w.loaded);
