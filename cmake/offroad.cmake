@@ -1,48 +1,38 @@
-# offroad_library(<name> [DEPS ...]): one library per src/ folder, sources found
-# by glob so that adding a file needs no CMake edit.
+# offroad_library(<name> [DIRS dir...] [SOURCES file...] [DEPS ...] [PRIVATE_DEPS ...])
+#
+# One static library per subsystem, sources found by glob so that adding a file
+# needs no CMake edit. DIRS are folders below src/ (default: the current
+# folder); nested folders that are their own library are skipped through
+# OFFROAD_EXCLUDE_SUBDIRS.
+#
+# Components register themselves from static initialisers in their own
+# translation units, which nothing else references, so an ordinary link would
+# drop them. Every library therefore comes with an INTERFACE target
+# `offroad::<name>` that links it whole; consumers link only `offroad::*`.
+# (The feature cannot sit on the library itself: CMake drops a self-link of
+# it.)
 function(offroad_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # Nested folders that are their own library are left out.
-  foreach(sub ${OFFROAD_EXCLUDE_SUBDIRS})
-    list(FILTER srcs EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(srcs ${ARG_SOURCES})
+  if(NOT ARG_SOURCES)
+    if(ARG_DIRS)
+      foreach(dir ${ARG_DIRS})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp)
+        list(APPEND srcs ${found})
+      endforeach()
+    else()
+      file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+      foreach(sub ${OFFROAD_EXCLUDE_SUBDIRS})
+        list(FILTER srcs EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+      endforeach()
+    endif()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  set_property(GLOBAL APPEND PROPERTY OFFROAD_LIBS ${name})
-  set_property(GLOBAL PROPERTY OFFROAD_DEPS_${name} ${ARG_DEPS})
-endfunction()
-
-# The project's own libraries reachable from the given ones.
-function(_offroad_closure out)
-  get_property(all GLOBAL PROPERTY OFFROAD_LIBS)
-  set(result "")
-  set(todo ${ARGN})
-  while(todo)
-    list(POP_FRONT todo lib)
-    if(lib IN_LIST all AND NOT lib IN_LIST result)
-      list(APPEND result ${lib})
-      get_property(deps GLOBAL PROPERTY OFFROAD_DEPS_${lib})
-      list(APPEND todo ${deps})
-    endif()
-  endwhile()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-# Components register themselves from static initialisers in their own
-# translation units, which nothing else references; executables therefore take
-# the project's libraries whole.
-function(offroad_link_game target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
-  _offroad_closure(libs ${ARGN})
-  set(files "")
-  foreach(lib ${libs})
-    list(APPEND files $<TARGET_FILE:${lib}>)
-  endforeach()
-  if(files)
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
-  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  add_library(${name}_whole INTERFACE)
+  target_link_libraries(${name}_whole INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  add_library(offroad::${name} ALIAS ${name}_whole)
 endfunction()
 
 # offroad_test(<name> [DEPS ...]): one GoogleTest executable per tests/ folder.
@@ -50,8 +40,7 @@ function(offroad_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  offroad_link_game(${name} ${ARG_DEPS})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE OFFROAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

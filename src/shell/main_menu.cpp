@@ -3,7 +3,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/render/screen.h"
-#include "shell/collab/synchronization_manager.h"
+#include "cloud/synchronization_manager.h"
 #include "shell/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/show.h"

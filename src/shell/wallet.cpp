@@ -2,7 +2,7 @@
 #include "platform/core/statics.h"
 #include "platform/ui/graphic.h"
 #include "shell/coins_controller.h"
-#include "shell/collab/synchronization_manager.h"
+#include "cloud/synchronization_manager.h"
 #include "shell/gems_controller.h"
 #include "shell/keys.h"
 #include "shell/player_level_controller.h"

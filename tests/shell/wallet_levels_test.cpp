@@ -11,7 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "shell_fixture.h"
 #include "shell/coins_controller.h"
-#include "shell/collab/synchronization_manager.h"
+#include "cloud/synchronization_manager.h"
 #include "shell/gems_controller.h"
 #include "shell/player_level_controller.h"
 

@@ -1,4 +1,4 @@
-#include "shell/collab/sound_controller.h"
+#include "shell/sound_controller.h"
 
 #include "platform/audio/audio.h"
 #include "platform/core/reflect_json.h"

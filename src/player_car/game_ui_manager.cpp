@@ -1,4 +1,4 @@
-#include "shell/collab/game_ui_manager.h"
+#include "player_car/game_ui_manager.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

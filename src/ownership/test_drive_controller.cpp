@@ -1,4 +1,4 @@
-#include "shell/collab/test_drive_controller.h"
+#include "ownership/test_drive_controller.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

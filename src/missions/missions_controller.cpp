@@ -1,4 +1,4 @@
-#include "shell/collab/missions_controller.h"
+#include "missions/missions_controller.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/collab/car_service_controller.h"
+#include "ownership/car_service_controller.h"
 
 #include "platform/anim/animator.h"
 #include "platform/core/reflect_json.h"

@@ -1,9 +1,9 @@
-#include "shell/collab/map_marker.h"
+#include "world/minimap_element_button.h"
 
 #include "platform/core/reflect_json.h"
 
 namespace offroad {
 
-ENG_REGISTER_COMPONENT(MapMarker);
+ENG_REGISTER_COMPONENT(MinimapElementButton);
 
 }  // namespace offroad

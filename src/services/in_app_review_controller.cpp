@@ -1,4 +1,4 @@
-#include "shell/collab/in_app_review_controller.h"
+#include "services/in_app_review_controller.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

@@ -1,4 +1,4 @@
-#include "shell/collab/traffic_component.h"
+#include "world/traffic_component.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

@@ -1,4 +1,4 @@
-#include "shell/collab/fuel_controller.h"
+#include "ownership/fuel_controller.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

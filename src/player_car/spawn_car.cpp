@@ -1,4 +1,4 @@
-#include "shell/collab/spawn_car.h"
+#include "player_car/spawn_car.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

@@ -1,4 +1,4 @@
-#include "shell/collab/ads_manager.h"
+#include "services/ads_manager.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

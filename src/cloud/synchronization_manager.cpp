@@ -1,4 +1,4 @@
-#include "shell/collab/synchronization_manager.h"
+#include "cloud/synchronization_manager.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

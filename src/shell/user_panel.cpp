@@ -1,4 +1,4 @@
-#include "shell/collab/user_panel.h"
+#include "shell/user_panel.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

@@ -1,4 +1,4 @@
-#include "shell/collab/shop_controller.h"
+#include "ownership/shop_controller.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

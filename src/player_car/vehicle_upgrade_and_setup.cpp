@@ -1,4 +1,4 @@
-#include "shell/collab/vehicle_upgrade_and_setup.h"
+#include "player_car/vehicle_upgrade_and_setup.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
