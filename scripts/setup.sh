@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
 )
 if [[ "${OFFROAD_FUZZ:-0}" == 1 ]]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

@@ -18,9 +18,8 @@ Color MainTextureTexel(eng::GameObject* go, const Vector2& uv) {
   std::shared_ptr<eng::Texture2D> tex = m->mainTexture();
   if (!tex || !tex->isReadable()) return black;
   int i = GroundDetection::TexelIndex(uv.x, uv.y, tex->width(), tex->height());
-  const auto& px = tex->GetPixels();
-  if (i < 0 || size_t(i) >= px.size()) return black;
-  return px[size_t(i)];
+  if (i < 0 || size_t(i) >= size_t(tex->width()) * size_t(tex->height())) return black;
+  return tex->GetPixelAt(size_t(i));
 }
 
 }  // namespace offroad

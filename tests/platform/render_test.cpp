@@ -6,6 +6,7 @@
 
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/image.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -168,6 +169,50 @@ TEST_F(RenderModel, MaterialAndTextureFilesLoadAndBadOnesSayWhere) {
   EXPECT_TRUE(cap.Contains("Bad.mat.json", LogLevel::Error));
   EXPECT_TRUE(cap.Contains("_Blend", LogLevel::Error));
   EXPECT_FALSE(Resources::Load<Material>("Mats/None"));
+}
+
+TEST_F(RenderModel, PngRoundTripsAt8And16BitsAndTexturesReadTheirTexels) {
+  UseTempAssets();
+  // 2 x 2 RGBA, top row first: red, green / blue, half-transparent white.
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  std::string error;
+  const std::string file = (root_ / "resources/Mats/Four.png").string();
+  ASSERT_TRUE(SavePng(file, 2, 2, 4, rgba, &error)) << error;
+  auto img = LoadPng(file, 4, &error);
+  ASSERT_TRUE(img) << error;
+  EXPECT_EQ(img->width, 2);
+  EXPECT_EQ(img->channels, 4);
+  EXPECT_EQ(img->data8, std::vector<uint8_t>(rgba, rgba + 16));
+  auto grey = LoadPng(file, 1, &error);
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->data8.size(), 4u) << "converted to the channels asked for";
+
+  // The texture keeps 8-bit texels with row 0 at the bottom.
+  auto tex = Resources::Load<Texture2D>("Mats/Four");
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->isReadable());
+  EXPECT_EQ(tex->GetPixel(0, 1), Color::red);
+  EXPECT_EQ(tex->GetPixel(0, 0), Color::blue);
+  EXPECT_NEAR(tex->GetPixel(1, 0).a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(tex->rgba32().size(), 16u);
+
+  // 16-bit greyscale, as heightfields are stored, keeps every bit.
+  const uint16_t heights[] = {0, 1, 0x1234, 0xFFFF, 40000, 2};
+  const std::string hfile = (root_ / "h.png").string();
+  ASSERT_TRUE(SavePng16(hfile, 3, 2, 1, heights, &error)) << error;
+  auto h = LoadPng16(hfile, 1, &error);
+  ASSERT_TRUE(h) << error;
+  EXPECT_EQ(h->bitDepth, 16);
+  EXPECT_EQ(h->data16, std::vector<uint16_t>(heights, heights + 6));
+
+  // A broken file is reported, not decoded.
+  Write("resources/Mats/Broken.png", "\x89PNG not really");
+  EXPECT_FALSE(LoadPng((root_ / "resources/Mats/Broken.png").string(), 4, &error));
+  EXPECT_NE(error.find("Broken.png"), std::string::npos);
+  Log::Capture cap;
+  EXPECT_FALSE(Resources::Load<Texture2D>("Mats/Broken"));
+  EXPECT_FALSE(LoadPng((root_ / "missing.png").string(), 4, &error));
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
 TEST_F(RenderModel, MeshRefusesBadTrianglesAndComputesNormals) {

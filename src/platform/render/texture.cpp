@@ -1,5 +1,6 @@
 #include "platform/render/texture.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "platform/core/reflect_json.h"
 #include "platform/log/log.h"
+#include "platform/render/image.h"
 
 namespace eng {
 
@@ -14,14 +16,41 @@ Texture2D::Texture2D(int w, int h) {
   width_ = std::max(0, w);
   height_ = std::max(0, h);
   readable_ = true;
-  pixels_.assign(size_t(width_) * size_t(height_), Color::clear);
+  rgba_.assign(size_t(width_) * size_t(height_) * 4, 0);
 }
 
 void Texture2D::SetSizeOnly(int w, int h) {
   width_ = w;
   height_ = h;
   readable_ = false;
-  pixels_.clear();
+  rgba_.clear();
+}
+
+namespace {
+uint8_t ToByte(float v) { return uint8_t(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 0.0f) * 255.0f)); }
+Color FromBytes(const uint8_t* p) { return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f); }
+}  // namespace
+
+Color Texture2D::GetPixelAt(size_t i) const {
+  if (4 * i + 3 >= rgba_.size()) return Color::clear;
+  return FromBytes(&rgba_[4 * i]);
+}
+
+std::vector<Color> Texture2D::GetPixels() const {
+  std::vector<Color> out(rgba_.size() / 4);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = FromBytes(&rgba_[4 * i]);
+  return out;
+}
+
+bool Texture2D::SetRgba32TopDown(int w, int h, const uint8_t* rgba) {
+  if (w <= 0 || h <= 0 || !rgba) return false;
+  width_ = w;
+  height_ = h;
+  readable_ = true;
+  const size_t row = size_t(w) * 4;
+  rgba_.resize(row * size_t(h));
+  for (int y = 0; y < h; ++y) std::memcpy(&rgba_[size_t(h - 1 - y) * row], rgba + size_t(y) * row, row);
+  return true;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -29,10 +58,10 @@ Color Texture2D::GetPixel(int x, int y) const {
     Log::Error("Texture '" + name + "' is not readable");
     return Color::clear;
   }
-  if (pixels_.empty()) return Color::clear;
+  if (rgba_.empty()) return Color::clear;
   x = Mathf::Clamp(x, 0, width_ - 1);
   y = Mathf::Clamp(y, 0, height_ - 1);
-  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  return FromBytes(&rgba_[4 * (size_t(y) * size_t(width_) + size_t(x))]);
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
@@ -41,7 +70,11 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
     return;
   }
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[size_t(y) * size_t(width_) + size_t(x)] = c;
+  uint8_t* p = &rgba_[4 * (size_t(y) * size_t(width_) + size_t(x))];
+  p[0] = ToByte(c.r);
+  p[1] = ToByte(c.g);
+  p[2] = ToByte(c.b);
+  p[3] = ToByte(c.a);
 }
 
 bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
@@ -49,7 +82,13 @@ bool Texture2D::SetPixels(const std::vector<Color>& pixels) {
     Log::Error("Texture '" + name + "': SetPixels needs " + std::to_string(width_ * height_) + " readable pixels");
     return false;
   }
-  pixels_ = pixels;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    uint8_t* p = &rgba_[4 * i];
+    p[0] = ToByte(pixels[i].r);
+    p[1] = ToByte(pixels[i].g);
+    p[2] = ToByte(pixels[i].b);
+    p[3] = ToByte(pixels[i].a);
+  }
   return true;
 }
 
@@ -59,8 +98,17 @@ uint32_t BigEndian32(const unsigned char* p) {
 }
 }  // namespace
 
+std::shared_ptr<Texture2D> LoadTexturePng(const std::string& file, std::string& error) {
+  auto img = LoadPng(file, 4, &error);
+  if (!img) return nullptr;
+  auto t = std::make_shared<Texture2D>();
+  t->SetRgba32TopDown(img->width, img->height, img->data8.data());
+  t->name = std::filesystem::path(file).stem().string();
+  return t;
+}
+
 std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, const char* jsonSuffix,
-                                           std::string& error) {
+                                           std::string& error, bool decodePng) {
   namespace fs = std::filesystem;
   const std::string pngFile = Assets::Path("resources/" + resourcePath + ".png");
   std::error_code ec;
@@ -85,6 +133,11 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
       });
   if (fromJson || !error.empty()) return std::static_pointer_cast<Texture2D>(fromJson);
   if (fs::exists(pngFile, ec)) {
+    if (decodePng) {
+      auto t = LoadTexturePng(pngFile, error);
+      if (t) t->name = fs::path(resourcePath).filename().string();
+      return t;
+    }
     if (!ReadFileBytes(pngFile, bytes)) {
       error = pngFile + ": cannot read";
       return nullptr;
@@ -113,7 +166,7 @@ struct TextureLoader {
   TextureLoader() {
     Resources::RegisterLoader(typeid(Texture2D),
                               [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
-                                return LoadTextureFile(path, ".texture.json", error);
+                                return LoadTextureFile(path, ".texture.json", error, true);
                               });
   }
 } g_textureLoader;

@@ -1,5 +1,6 @@
 #pragma once
 // Textures: a size and, when the game reads or writes pixels, the pixels.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +27,13 @@ class Texture2D : public Resource {
   void SetPixel(int x, int y, const Color& c);
   // Bottom row first; the size must match.
   bool SetPixels(const std::vector<Color>& pixels);
-  const std::vector<Color>& GetPixels() const { return pixels_; }
+  std::vector<Color> GetPixels() const;
+  // Texel i in bottom-row-first order; clear when out of range.
+  Color GetPixelAt(size_t i) const;
+  // Texels as stored: 8-bit RGBA, bottom row first (empty when unreadable).
+  const std::vector<uint8_t>& rgba32() const { return rgba_; }
+  // Takes 8-bit RGBA texels, top row first as an image file holds them.
+  bool SetRgba32TopDown(int w, int h, const uint8_t* rgba);
   // Uploads pending pixel changes; the model only counts them.
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
@@ -38,14 +45,17 @@ class Texture2D : public Resource {
   int width_ = 0, height_ = 0;
   bool readable_ = false;
   int applyCount_ = 0;
-  std::vector<Color> pixels_;
+  std::vector<uint8_t> rgba_;  // 8 bits per channel, as the texture would be on a GPU
 };
 
 // Reads a texture at assets/resources/<path>: "<path><jsonSuffix>" holding
 // {"width", "height", "pixels": [[r,g,b,a], ...] (bottom row first)} gives a
-// readable texture; "<path>.png" gives its size only. Null when neither file
-// exists; null with `error` set when a file is malformed.
+// readable texture; so does "<path>.png" with `decodePng`, and without it the
+// PNG gives its size only. Null when neither file exists; null with `error`
+// set when a file is malformed.
 std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, const char* jsonSuffix,
-                                           std::string& error);
+                                           std::string& error, bool decodePng = false);
+// A readable texture from a PNG file anywhere (a full path).
+std::shared_ptr<Texture2D> LoadTexturePng(const std::string& file, std::string& error);
 
 }  // namespace eng

@@ -1,0 +1,227 @@
+#include "platform/render/image.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/core/resources.h"
+
+// Part of the compiled stb library but not declared in its header.
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
+
+namespace eng {
+
+namespace {
+
+void SetError(std::string* error, std::string msg) {
+  if (error) *error = std::move(msg);
+}
+
+bool ValidSize(int w, int h, int channels) {
+  // Bounded so that a corrupt header cannot ask for gigabytes.
+  return w > 0 && h > 0 && w <= 16384 && h <= 16384 && channels >= 1 && channels <= 4;
+}
+
+std::optional<Image> Decode(const std::string& bytes, int desiredChannels, bool sixteen, const std::string& where,
+                            std::string* error) {
+  if (desiredChannels < 0 || desiredChannels > 4) {
+    SetError(error, where + ": channels must be 0..4");
+    return std::nullopt;
+  }
+  if (bytes.size() > size_t(std::numeric_limits<int>::max())) {
+    SetError(error, where + ": file too large");
+    return std::nullopt;
+  }
+  const auto* p = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int len = int(bytes.size());
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(p, len, &w, &h, &n) || !ValidSize(w, h, n)) {
+    SetError(error, where + ": not a readable PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "bad size") + ")");
+    return std::nullopt;
+  }
+  Image img;
+  void* pixels = sixteen ? static_cast<void*>(stbi_load_16_from_memory(p, len, &w, &h, &n, desiredChannels))
+                         : static_cast<void*>(stbi_load_from_memory(p, len, &w, &h, &n, desiredChannels));
+  if (!pixels) {
+    SetError(error, where + ": cannot decode PNG (" + std::string(stbi_failure_reason()) + ")");
+    return std::nullopt;
+  }
+  img.width = w;
+  img.height = h;
+  img.channels = desiredChannels ? desiredChannels : n;
+  const size_t count = size_t(w) * size_t(h) * size_t(img.channels);
+  if (sixteen) {
+    img.bitDepth = 16;
+    const auto* s = static_cast<const uint16_t*>(pixels);
+    img.data16.assign(s, s + count);
+  } else {
+    const auto* s = static_cast<const uint8_t*>(pixels);
+    img.data8.assign(s, s + count);
+  }
+  stbi_image_free(pixels);
+  return img;
+}
+
+std::optional<Image> LoadFile(const std::string& path, int desiredChannels, bool sixteen, std::string* error) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
+    SetError(error, path + ": cannot read");
+    return std::nullopt;
+  }
+  return Decode(bytes, desiredChannels, sixteen, path, error);
+}
+
+uint32_t Crc32(const uint8_t* data, size_t len, uint32_t crc = 0) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (size_t i = 0; i < len; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void Put32(std::string& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(char((v >> s) & 0xFF));
+}
+
+void Chunk(std::string& out, const char* type, const std::string& body) {
+  Put32(out, uint32_t(body.size()));
+  std::string typed(type, 4);
+  typed += body;
+  out += typed;
+  Put32(out, Crc32(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()));
+}
+
+uint8_t Paeth(int a, int b, int c) {
+  int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// stb writes only 8-bit files; heightfields need 16 bits, so this writes the
+// chunks itself and borrows stb's deflate. Each row takes the filter with the
+// smallest sum of magnitudes, as stb does for its own files.
+bool WritePng16(const std::string& path, int w, int h, int channels, const uint16_t* px, std::string* error) {
+  const size_t bpp = size_t(channels) * 2, stride = size_t(w) * bpp;
+  std::vector<uint8_t> raw(stride * size_t(h));
+  for (size_t i = 0, n = size_t(w) * size_t(h) * size_t(channels); i < n; ++i) {
+    raw[2 * i] = uint8_t(px[i] >> 8);  // PNG samples are big-endian
+    raw[2 * i + 1] = uint8_t(px[i] & 0xFF);
+  }
+  std::vector<uint8_t> filtered((stride + 1) * size_t(h));
+  std::vector<uint8_t> line(stride);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* cur = &raw[size_t(y) * stride];
+    const uint8_t* up = y > 0 ? &raw[size_t(y - 1) * stride] : nullptr;
+    int best = 0;
+    long bestSum = std::numeric_limits<long>::max();
+    for (int f = 0; f < 5; ++f) {
+      long sum = 0;
+      for (size_t i = 0; i < stride; ++i) {
+        int a = i >= bpp ? cur[i - bpp] : 0, b = up ? up[i] : 0, c = (up && i >= bpp) ? up[i - bpp] : 0;
+        uint8_t v = cur[i];
+        switch (f) {
+          case 1: v = uint8_t(v - a); break;
+          case 2: v = uint8_t(v - b); break;
+          case 3: v = uint8_t(v - ((a + b) >> 1)); break;
+          case 4: v = uint8_t(v - Paeth(a, b, c)); break;
+          default: break;
+        }
+        sum += std::abs(int(int8_t(v)));
+      }
+      if (sum < bestSum) {
+        bestSum = sum;
+        best = f;
+      }
+    }
+    uint8_t* dst = &filtered[size_t(y) * (stride + 1)];
+    dst[0] = uint8_t(best);
+    for (size_t i = 0; i < stride; ++i) {
+      int a = i >= bpp ? cur[i - bpp] : 0, b = up ? up[i] : 0, c = (up && i >= bpp) ? up[i - bpp] : 0;
+      uint8_t v = cur[i];
+      switch (best) {
+        case 1: v = uint8_t(v - a); break;
+        case 2: v = uint8_t(v - b); break;
+        case 3: v = uint8_t(v - ((a + b) >> 1)); break;
+        case 4: v = uint8_t(v - Paeth(a, b, c)); break;
+        default: break;
+      }
+      dst[1 + i] = v;
+    }
+  }
+  if (filtered.size() > size_t(std::numeric_limits<int>::max())) {
+    SetError(error, path + ": image too large");
+    return false;
+  }
+  int zlen = 0;
+  unsigned char* z = stbi_zlib_compress(filtered.data(), int(filtered.size()), &zlen, 8);
+  if (!z) {
+    SetError(error, path + ": cannot compress");
+    return false;
+  }
+  static const uint8_t kColourType[5] = {0, 0, 4, 2, 6};
+  std::string out("\x89PNG\r\n\x1a\n", 8), ihdr;
+  Put32(ihdr, uint32_t(w));
+  Put32(ihdr, uint32_t(h));
+  ihdr += char(16);
+  ihdr += char(kColourType[channels]);
+  ihdr += std::string(3, '\0');
+  Chunk(out, "IHDR", ihdr);
+  Chunk(out, "IDAT", std::string(reinterpret_cast<char*>(z), size_t(zlen)));
+  std::free(z);
+  Chunk(out, "IEND", "");
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(out.data(), std::streamsize(out.size()));
+  if (!f) {
+    SetError(error, path + ": cannot write");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Image> LoadPng(const std::string& path, int desiredChannels, std::string* error) {
+  return LoadFile(path, desiredChannels, false, error);
+}
+
+std::optional<Image> DecodePng(const std::string& bytes, int desiredChannels, std::string* error) {
+  return Decode(bytes, desiredChannels, false, "PNG data", error);
+}
+
+std::optional<Image> LoadPng16(const std::string& path, int desiredChannels, std::string* error) {
+  return LoadFile(path, desiredChannels, true, error);
+}
+
+bool SavePng(const std::string& path, int w, int h, int channels, const uint8_t* pixels, std::string* error) {
+  if (!ValidSize(w, h, channels) || !pixels) {
+    SetError(error, path + ": bad image size or no pixels");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), w, h, channels, pixels, w * channels)) {
+    SetError(error, path + ": cannot write");
+    return false;
+  }
+  return true;
+}
+
+bool SavePng16(const std::string& path, int w, int h, int channels, const uint16_t* pixels, std::string* error) {
+  if (!ValidSize(w, h, channels) || !pixels) {
+    SetError(error, path + ": bad image size or no pixels");
+    return false;
+  }
+  return WritePng16(path, w, h, channels, pixels, error);
+}
+
+}  // namespace eng
