@@ -18,15 +18,11 @@ class WheelController;
 // black when it has none that is readable.
 Color MainTextureTexel(eng::GameObject* go, const Vector2& uv);
 
-class GroundDetection : public eng::Behaviour {
- public:
-  // After every wheel controller of the step.
-  static constexpr int kExecutionOrder = 100;
-
+struct GroundDetectionSettings {
   struct SoundComponent {
-    float volume = 0.6f;
+    float volume = 0.6f;  // 0..1
     float pitch = 1.0f;
-    std::string clip;
+    std::string clip;     // clip resource path
     template <class V>
     void Visit(V& v) {
       v.field("volume", volume);
@@ -42,12 +38,12 @@ class GroundDetection : public eng::Behaviour {
     std::vector<Color> colors;
     FrictionPresetEnum frictionPresetEnum = FrictionPresetEnum::TarmacDry;
     bool slipBasedSkidIntensity = false;
-    float smokeIntensity = 30;
-    float dustIntensity = 0;
+    float smokeIntensity = 30;  // particles per second at full slip
+    float dustIntensity = 0;    // particles per second at full speed
     Color dustColor{1, 0.9216f, 0.0157f, 1};
     Color darkDustColor{1, 0.9216f, 0.0157f, 1};
-    float powerReduction = 1;
-    float speedReduction = 1;
+    float powerReduction = 1;   // drive force divider on this surface, at least 1
+    float speedReduction = 1;   // above 1: 200 N of tyre brake force per unit, and rpm divided by it
     bool slipSensitiveSurfaceSound = false;
     SoundComponent surfaceSoundComponent;
     SoundComponent skidSoundComponent;
@@ -71,8 +67,20 @@ class GroundDetection : public eng::Behaviour {
     }
   };
 
+  std::vector<GroundEntity> groundEntities;  // fixed order: the scene's fallback entry is at index 6 (10 in "Game")
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("groundEntities", groundEntities);
+  }
+};
+
+class GroundDetection : public eng::Behaviour, public GroundDetectionSettings {
+ public:
+  // After every wheel controller of the step.
+  static constexpr int kExecutionOrder = 100;
+
   Color color{0, 0, 0, 1};
-  std::vector<GroundEntity> groundEntities;
   // Wheel controller -> its entity (null when none), rebuilt every step.
   std::vector<std::pair<WheelController*, const GroundEntity*>> currentGroundEntities;
   Ref<VehicleController> vc;
@@ -94,8 +102,8 @@ class GroundDetection : public eng::Behaviour {
 
   template <class V>
   void Visit(V& v) {
-    v.field("groundEntities", groundEntities);
-    v.field("vc", vc);
+    GroundDetectionSettings::Visit(v);
+    v.field("vc", vc);  // the car served; the player's car when not set
   }
 };
 

@@ -36,6 +36,17 @@ inline float AngleSigned(const Vector3& a, const Vector3& b, const Vector3& n) {
   return Mathf::Atan2(Vec3::Dot(n, Vec3::Cross(a, b)), Vec3::Dot(a, b)) * 57.29578f;
 }
 
+// The sign with 0 counted as +1, as the vehicle formulas want it.
+inline float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
+
+// An angle in degrees brought into -180..180.
+inline float Wrap180(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a > 180.0f) a -= 360.0f;
+  if (a < -180.0f) a += 360.0f;
+  return a;
+}
+
 // Replaces a non-finite value so nothing undefined reaches the physics world.
 inline float Finite(float v, float fallback = 0.0f) { return std::isfinite(v) ? v : fallback; }
 inline Vector3 Finite(const Vector3& v) {

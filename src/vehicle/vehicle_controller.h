@@ -5,8 +5,22 @@
 #include <vector>
 
 #include "platform/core/gameobject.h"
-#include "vehicle/modules/modules.h"
+#include "vehicle/modules/axle.h"
+#include "vehicle/modules/brakes.h"
+#include "vehicle/modules/damage_handler.h"
+#include "vehicle/modules/driving_assists.h"
+#include "vehicle/modules/effects.h"
+#include "vehicle/modules/engine.h"
+#include "vehicle/modules/flip_over.h"
+#include "vehicle/modules/fuel.h"
+#include "vehicle/modules/input_states.h"
+#include "vehicle/modules/metrics.h"
+#include "vehicle/modules/rigging.h"
 #include "vehicle/modules/sound.h"
+#include "vehicle/modules/steering.h"
+#include "vehicle/modules/tracks.h"
+#include "vehicle/modules/trailer_handler.h"
+#include "vehicle/modules/transmission.h"
 #include "vehicle/vehicle_common.h"
 
 namespace eng {
@@ -17,41 +31,6 @@ struct Collision;
 namespace offroad {
 
 class GroundDetection;
-
-// The input record touch input and the desktop input manager write.
-class InputStates {
- public:
-  bool settable = true;
-  float horizontal = 0;
-  float vertical = 0;
-  float clutch = 0;
-  float handbrake = 0;
-  bool shiftUp = false;
-  bool shiftDown = false;
-  bool leftBlinker = false, rightBlinker = false, lowBeamLights = false, fullBeamLights = false,
-       hazardLights = false, trailerAttachDetach = false, flipOver = false, horn = false;
-  VehicleController* vc = nullptr;
-
-  void Initialize(VehicleController* v) { vc = v; }
-  float Horizontal() const;
-  void SetHorizontal(float v);
-  // Reading writes the lamp flags, as the lamps follow what the car reads.
-  float Vertical();
-  void SetVertical(float v);
-  float RawVertical() const;
-  float Handbrake() const;
-  void SetHandbrake(float v) { handbrake = Mathf::Clamp01(v); }
-  float Clutch() const { return clutch; }
-  void SetClutch(float v) { clutch = Mathf::Clamp01(v); }
-  bool ShiftUp() const;
-  void SetShiftUp(bool b) { shiftUp = b; }
-  bool ShiftDown() const;
-  void SetShiftDown(bool b) { shiftDown = b; }
-
- private:
-  bool CarActive() const;
-  void WriteLampFlags(bool getter);
-};
 
 enum class VehicleCollisionState : int32_t { Enter = 0, Stay = 1, None = 2 };
 

@@ -16,8 +16,6 @@ using eng::Log;
 
 namespace {
 constexpr float kRad2Deg = 57.29578f;
-
-float SignOf(float v) { return v >= 0 ? 1.0f : -1.0f; }
 }  // namespace
 
 // ---------------------------------------------------------------- set-up

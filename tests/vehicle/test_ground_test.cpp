@@ -8,7 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
-#include "vehicle/car_components.h"
+#include "vehicle/center_of_mass.h"
 #include "vehicle/ground_detection.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The car's sound and effects as far as the vehicle step and the engine use
-// them today; their own behaviour arrives with the sound and effects work.
+// The car's sound as far as the vehicle step and the engine use it today; a
+// stand-in until the car's sound is built.
 #include <vector>
 
 #include "vehicle/vehicle_common.h"
@@ -56,37 +56,6 @@ class Sound {
   void Visit(V& v) {
     v.field("enabled", enabled);
     v.field("engineStartStopComponent", engineStartStopComponent);
-  }
-};
-
-class Lights {
- public:
-  bool enabled = true;
-  bool pressingBrake = false;
-  bool rearLightsOn = false;
-  bool headLights = false;
-  bool rearLights = false;
-  void Initialize(VehicleController*) {}
-  template <class V>
-  void Visit(V& v) {
-    v.field("enabled", enabled);
-  }
-};
-
-class Effects {
- public:
-  Lights lights;
-  VehicleController* vc = nullptr;
-  int surfaceBreakResets = 0;
-  void Initialize(VehicleController* v) {
-    vc = v;
-    lights.Initialize(v);
-  }
-  void UpdateEffects() {}
-  void ResetSurfaceBreakCarState() { ++surfaceBreakResets; }
-  template <class V>
-  void Visit(V& v) {
-    v.field("lights", lights);
   }
 };
 

@@ -1,3 +1,5 @@
+#include "vehicle/modules/transmission.h"
+
 #include <algorithm>
 
 #include "platform/core/time.h"

@@ -1,11 +1,7 @@
-#include "vehicle/car_components.h"
-
-#include <cstdio>
+#include "vehicle/center_of_mass.h"
 
 #include "platform/core/reflect_json.h"
-#include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/log/log.h"
 #include "platform/physics/collider.h"  // before physics.h, which needs it
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -57,41 +53,6 @@ void CenterOfMass::FixedUpdate() {
     body->AddForce(Vector3(0, -forceValue, 0), eng::ForceMode::Impulse);
 }
 
-void Downforce::Awake() { vc = GetComponentInParent<VehicleController>(); }
-
-void Downforce::Update() {
-  VehicleController* car = vc;
-  if (!car || !car->body() || !(maxDownforceSpeed > 0)) return;
-  float k = car->Speed() / maxDownforceSpeed;
-  k *= k;
-  eng::Transform* t = car->transform();
-  Vector3 down = -t->up();
-  for (const DownforcePoint& p : downforcePoints) {
-    float f = k * p.maxForce;
-    if (f != 0 && std::isfinite(f)) car->body()->AddForceAtPosition(down * f, t->TransformPoint(p.position));
-  }
-}
-
-void VehicleTelemetryPrinter::Update() {
-  if (!vehicle) vehicle = eng::FindObjectOfType<VehicleController>();
-  elapsed_ += eng::Time::deltaTime;
-  sinceLast_ += eng::Time::deltaTime;
-  if (sinceLast_ + 1e-6 < interval) return;
-  sinceLast_ = 0;
-  VehicleController* car = vehicle;
-  if (!car) return;
-  Vector3 p = car->transform()->position();
-  char line[240];
-  int n = std::snprintf(line, sizeof line, "t=%.1f speed=%.1f km/h gear=%s rpm=%.0f pos=(%.2f, %.2f, %.2f)", elapsed_,
-                        car->SpeedKPH(), car->transmission.GearName().c_str(), car->engine.RPM(), p.x, p.y, p.z);
-  if (showTilt && n > 0 && size_t(n) < sizeof line)
-    std::snprintf(line + n, sizeof line - size_t(n), " tilt=%.0f deg%s", car->flipOver.VehicleAngle(),
-                  car->flipOver.flippedOver ? " recovering" : "");
-  eng::Log::Info(line);
-}
-
 ENG_REGISTER_COMPONENT(CenterOfMass);
-ENG_REGISTER_COMPONENT(Downforce);
-ENG_REGISTER_COMPONENT(VehicleTelemetryPrinter);
 
 }  // namespace offroad

@@ -1,4 +1,4 @@
-#include "vehicle/scene_host.h"
+#include "vehicle/scene_vehicle_host.h"
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"

@@ -1,0 +1,57 @@
+#pragma once
+// Turns the horizontal input into wheel steer angles with speed-dependent
+// lock, rate limits and self-centring, skid-steers tracked cars, and turns
+// the visible steering wheel.
+#include "vehicle/vehicle_common.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace offroad {
+
+class VehicleController;
+
+struct SteeringSettings {
+  float lowSpeedAngle = 30;          // degrees of lock at rest
+  float highSpeedAngle = 14;         // degrees of lock at and above crossoverSpeed
+  float crossoverSpeed = 35;         // m/s
+  float degreesPerSecondLimit = 250;  // degrees per second, base steering rate
+  float steeringWheelTurnRatio = 2;  // steering-wheel degrees per degree of steering
+  Ref<eng::GameObject> steeringWheel;  // the visible steering wheel, optional
+  float trackedSteerIntensity = 1;   // 0..1 brake strength of skid steering
+  float smoothing = 1;               // rate factor of the visible wheel on tilt and wheel input
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("lowSpeedAngle", lowSpeedAngle);
+    v.field("highSpeedAngle", highSpeedAngle);
+    v.field("crossoverSpeed", crossoverSpeed);
+    v.field("degreesPerSecondLimit", degreesPerSecondLimit);
+    v.field("steeringWheelTurnRatio", steeringWheelTurnRatio);
+    v.field("steeringWheel", steeringWheel);
+    v.field("trackedSteerIntensity", trackedSteerIntensity);
+    v.field("smoothing", smoothing);
+  }
+};
+
+class Steering : public SteeringSettings {
+ public:
+  float steeringHandsAngle = 0;  // degrees; the driver's hands follow it
+  float angleFortSteeringWheel = 0;  // degrees
+  float angle = 0;                   // degrees, road-wheel steer angle
+  float feedBackCoeff = 0;
+  Vector3 initialSteeringWheelRotation{0, 0, 0};  // degrees, each 0..360
+  float targetAngle = 0;
+  float slipPercentOnForwardAxle = 0;
+  VehicleController* vc = nullptr;
+  float smoothcorrector = 0;
+  float zAngle = 0, lastZAngle = 0;
+
+  void Initialize(VehicleController* v);
+  void Steer();
+  void AdjustGeometry();
+  float Angle() const { return angle; }
+};
+
+}  // namespace offroad
