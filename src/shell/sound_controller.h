@@ -31,6 +31,7 @@ class SoundController : public eng::Behaviour {
   std::shared_ptr<eng::AudioMixer> surfaceNoise;    // "surfacevolume"
   std::shared_ptr<eng::AudioMixer> uISfx;           // "attenuation"
   std::vector<eng::Ref<eng::AudioSource>> regionSources;  // regional ambience
+  std::vector<eng::Ref<eng::AudioSource>> nightCrickets;  // louder as night falls
 
   void Awake() override;
 
@@ -53,6 +54,7 @@ class SoundController : public eng::Behaviour {
     v.field("surfaceNoise", surfaceNoise);
     v.field("uISfx", uISfx);
     v.field("regionSources", regionSources);
+    v.field("nightCrickets", nightCrickets);
     v.method("PlayMissionCompleted", &SoundController::PlayMissionCompleted);
     v.method("PlayLevelUp", &SoundController::PlayLevelUp);
     v.method("PlayCarServiceDoorOpen", &SoundController::PlayCarServiceDoorOpen);

@@ -18,10 +18,12 @@ class TrafficComponent : public eng::Behaviour {
   bool initialised = false;
   int nrOfVehicles = 10;
   int vehicleCount = 0;  // vehicles asked for at initialisation
+  bool vehicleLightsOn = false;  // what the traffic's lights were last told
 
   void Awake() override;
   void InitializeTrafficComponent(int count);
   void SetCamera();
+  void UpdateVehicleLights(bool on) { vehicleLightsOn = on; }
 
   template <class V>
   void Visit(V& v) {

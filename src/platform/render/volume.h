@@ -1,0 +1,45 @@
+#pragma once
+// Post-processing volumes as a model: a profile of optional overrides that the
+// front-end applies. Only the overrides the game sets are modelled.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace eng {
+
+struct Bloom {
+  bool active = true;
+  float threshold = 0.9f;
+  float intensity = 0;
+  template <class V>
+  void Visit(V& v) {
+    v.field("active", active);
+    v.field("threshold", threshold);
+    v.field("intensity", intensity);
+  }
+};
+
+struct VolumeProfile {
+  std::vector<Bloom> bloom;  // empty, or the one bloom override
+  Bloom* TryGetBloom() { return bloom.empty() ? nullptr : &bloom.front(); }
+  template <class V>
+  void Visit(V& v) {
+    v.field("bloom", bloom);
+  }
+};
+
+class Volume : public Component {
+ public:
+  bool isGlobal = true;
+  float weight = 1;
+  VolumeProfile profile;
+  template <class V>
+  void Visit(V& v) {
+    v.field("isGlobal", isGlobal);
+    v.field("weight", weight);
+    v.field("profile", profile);
+  }
+};
+
+}  // namespace eng
