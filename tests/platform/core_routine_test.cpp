@@ -109,6 +109,52 @@ TEST_F(Routines, InvokeRepeatingFirstAfterDelayThenEachPeriod) {
   EXPECT_EQ(n, 2);
 }
 
+// Each due time is the previous one plus the period: frames of 0.3 s reach
+// each due late, and the lateness must not add up.
+TEST(Invoke, RepeatingKeepsItsScheduleOverLateFrames) {
+  testing::ScopedWorld sw(false);
+  auto* r = GameObject::Create("r")->AddComponent<Runner>();
+  int n = 0;
+  r->InvokeRepeating([&] { ++n; }, 0, 1);
+  sw.Frames(333, 0.3);
+  EXPECT_EQ(n, 100);
+}
+
+TEST_F(Routines, StoppingAParentStopsTheChildItAwaitsButNotAHandleItAwaits) {
+  struct Nest : Behaviour {
+    std::vector<std::string> log;
+    Routine Child(const char* name) {
+      for (int i = 0;; ++i) {
+        log.push_back(std::string(name) + std::to_string(i));
+        co_await NextFrame();
+      }
+    }
+    Routine Parent() {
+      co_await Child("child");
+      log.push_back("parent-after-child");
+    }
+    Routine Waiter(RoutineHandle h) {
+      co_await h;
+      log.push_back("waiter-after-handle");
+    }
+  };
+  auto* n = GameObject::Create("n")->AddComponent<Nest>();
+  RoutineHandle parent = n->StartRoutine(n->Parent());
+  sw.Frames(1);
+  n->StopRoutine(parent);
+  n->log.clear();
+  sw.Frames(3);
+  EXPECT_TRUE(n->log.empty()) << "the awaited child stopped with its parent: " << n->log.size();
+
+  RoutineHandle other = n->StartRoutine(n->Child("other"));
+  RoutineHandle waiter = n->StartRoutine(n->Waiter(other));
+  n->StopRoutine(waiter);
+  n->log.clear();
+  sw.Frames(2);
+  EXPECT_EQ(n->log, (std::vector<std::string>{"other1", "other2"})) << "a routine awaited by handle runs on";
+  EXPECT_TRUE(other.running());
+}
+
 TEST_F(Routines, DestroyedOwnerStopsItsRoutines) {
   RoutineHandle h = r->StartRoutine(r->WaitGame(1));
   Destroy(r->gameObject());

@@ -181,6 +181,8 @@ TEST_F(SceneFiles, ErrorsNameFileObjectAndFieldAndLeaveNothing) {
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "onFire": [{"target": "@1", "component": "Holder", "method": "Jump"}]}]}]})", "has no method 'Jump'"},
       {R"({"objects": [{"id": 1, "name": "X"}, {"id": 1, "name": "Y"}]})", "duplicate id 1"},
       {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "offset": {"x": 1, "q": 2}}]}]})", "field 'offset': unknown component 'q'"},
+      // Too large for a double: the parser's own range error, not an abort.
+      {R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "Holder", "ratio": 1e400}]}]})", "number overflow"},
   };
   for (const Case& c : cases) {
     Write("scenes/Bad.json", c.json);
@@ -202,7 +204,8 @@ TEST_F(SceneFiles, TemplatesInstantiateWithOverrides) {
     {"id": 10, "name": "Target"},
     {"id": 11, "name": "MyCrate", "template": "Things/Crate", "transform": {"position": [5, 0, 0]},
      "overrides": [{"component": "Holder", "fields": {"count": 4, "other": "@10"}},
-                   {"path": "Lid", "component": "Holder", "fields": {"count": 8}}]}
+                   {"path": "Lid", "component": "Holder", "fields": {"count": 8}}]},
+    {"id": 12, "template": "Things/Crate"}
   ]})");
   ASSERT_TRUE(Load("A"));
   GameObject* crate = GameObject::Find("MyCrate");
@@ -214,6 +217,9 @@ TEST_F(SceneFiles, TemplatesInstantiateWithOverrides) {
       << "template references resolve in the template";
   EXPECT_EQ(h->peer->count, 8);
   EXPECT_EQ(crate->transform()->position(), Vector3(5, 0, 0));
+  GameObject* unnamed = GameObject::Find("Crate");
+  ASSERT_NE(unnamed, nullptr) << "an instance written without a name keeps the template's";
+  EXPECT_NE(unnamed, crate);
 
   auto prefab = Resources::Load<Prefab>("Things/Crate");
   ASSERT_TRUE(prefab);
@@ -254,6 +260,13 @@ TEST_F(SceneFiles, SceneLoadKeepsDontDestroyOnLoadAndRunsAtFrameEnd) {
   EXPECT_NE(GameObject::Find("Fresh"), nullptr);
   EXPECT_EQ(SceneManager::GetActiveScene().name, "B");
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+
+  // A number beyond a double in the list is a clear error, not an abort.
+  Write("scenes/index.json", R"({"scenes": ["A", 1e400]})");
+  std::string err;
+  EXPECT_FALSE(World::Get().LoadSceneList(&err));
+  EXPECT_NE(err.find("index.json"), std::string::npos) << err;
+  EXPECT_EQ(World::Get().sceneList().size(), 2u) << "a bad list keeps the one loaded";
 }
 
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,6 +153,7 @@ TEST(PrefsJson, BadEntriesRejectTheWholeTextAndNameTheKey) {
       {R"({"Name": "x"})", "\"Name\""},
       {R"([1, 2])", "one JSON object"},
       {R"({"a": {"type": "int", "value": 1})", "not valid JSON"},
+      {R"({"Fuel": {"type": "float", "value": 1e400}})", "not valid JSON"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -302,6 +304,42 @@ TEST_F(SqliteStore, KilledMidRunKeepsEveryCompletedFrame) {
       ASSERT_EQ(s.GetInt("f" + std::to_string(frame) + "_" + std::to_string(k), -1), frame) << frame << "/" << k;
   // Nothing of a frame after the last committed one.
   EXPECT_FALSE(s.HasKey("f" + std::to_string(last + 1) + "_0"));
+}
+
+// A full disk, as the process sees it: writes past a size limit fail.
+TEST_F(SqliteStore, AFailedCommitIsReportedAndKeepsItsChangesPending) {
+  {
+    SqlitePrefStore s(path_);
+    s.SetInt("kept", 1);
+    ASSERT_TRUE(s.Save());
+  }
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    SqlitePrefStore s(path_);
+    if (!s.isOpen()) _exit(10);
+    s.SetInt("kept", 2);
+    s.SetString("big", std::string(256 * 1024, 'x'));
+    if (s.EndFrame()) _exit(11);  // the commit must fail
+    if (s.commitError().empty() || s.failedCommits() != 1) _exit(12);
+    if (s.GetInt("kept") != 2 || !s.HasKey("big")) _exit(13);  // the run goes on with its values
+    auto stored = s.StoredEntries();
+    if (stored.size() != 1 || stored[0].key != "kept" || std::get<int32_t>(stored[0].value) != 1) _exit(14);
+    s.DeleteKey("big");
+    if (!s.EndFrame() || !s.commitError().empty()) _exit(15);  // pending changes go with the next commit
+    if (SqlitePrefStore(path_).GetInt("kept") != 2) _exit(16);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's check that failed";
+  SqlitePrefStore s(path_);
+  EXPECT_EQ(s.GetInt("kept"), 2);
+  EXPECT_FALSE(s.HasKey("big"));
 }
 
 TEST_F(SqliteStore, AFileThatIsNotADatabaseIsLeftAloneAndMemoryTakesOver) {

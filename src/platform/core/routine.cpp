@@ -22,18 +22,37 @@ bool Routine::await_suspend(Handle parent) {
   // so the parent's frame is dropped instead of running on.
   if (parent.promise().self && parent.promise().self->stopped) return true;
   if (child->done || child->stopped) return false;  // finished at once: go on without a frame
+  if (parent.promise().self) parent.promise().self->ownedChild = child;
   parent.promise().wait = WaitKind::Child;
   parent.promise().child = std::move(child);
   return true;
 }
 
-void RoutineHandle::Stop() {
-  if (!s_ || s_->done || s_->stopped) return;
-  s_->stopped = true;
-  if (!s_->running && s_->h) {
-    s_->h.destroy();
-    s_->h = {};
+namespace detail {
+void StopRoutineState(RoutineState& s) {
+  // Iterative: a chain of children is stopped top down.
+  for (RoutineState* cur = &s; cur;) {
+    std::shared_ptr<RoutineState> child = std::move(cur->ownedChild);
+    if (!cur->done && !cur->stopped) {
+      cur->stopped = true;
+      if (!cur->running && cur->h) {
+        cur->h.destroy();
+        cur->h = {};
+      }
+    }
+    cur = child.get();
   }
+}
+
+void GameTimeAt::await_suspend(Routine::Handle h) const {
+  h.promise().wait = WaitKind::Seconds;
+  h.promise().until = at;
+  h.promise().readyFrame = Time::frameCount + 1;
+}
+}  // namespace detail
+
+void RoutineHandle::Stop() {
+  if (s_) detail::StopRoutineState(*s_);
 }
 
 bool RoutineHandle::await_suspend(Routine::Handle parent) {
@@ -93,11 +112,15 @@ Routine InvokeAfter(std::function<void()> f, float delay) {
   co_await Seconds(delay);
   f();
 }
+// Each due time is the last due time plus the period, so the calls keep
+// their schedule however late each frame reaches it.
 Routine InvokeEvery(std::function<void()> f, float delay, float period) {
-  co_await Seconds(delay);
+  double due = Time::time + delay;
+  co_await detail::GameTimeAt(due);
   for (;;) {
     f();
-    co_await Seconds(period);
+    due += period;
+    co_await detail::GameTimeAt(due);
   }
 }
 }  // namespace

@@ -77,6 +77,9 @@ class Routine {
 // The running state of a started routine, shared with its handle.
 struct RoutineState {
   Routine::Handle h;
+  // A routine this one runs with `co_await Child()`: stopped with it. (One
+  // awaited through its handle was started elsewhere and runs on.)
+  std::shared_ptr<RoutineState> ownedChild;
   Ref<Behaviour> owner;
   bool hasOwner = false;
   bool done = false;
@@ -92,7 +95,8 @@ class RoutineHandle {
   bool running() const { return s_ && !s_->done && !s_->stopped; }
   explicit operator bool() const { return running(); }
   void Stop();
-  // `co_await handle` waits for a routine started elsewhere.
+  // `co_await handle` waits for a routine started elsewhere; stopping the
+  // waiting routine leaves that one running.
   bool await_ready() const noexcept { return !running(); }
   bool await_suspend(Routine::Handle parent);
   void await_resume() const noexcept {}
@@ -137,6 +141,17 @@ struct Until {
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
 };
+
+namespace detail {
+// Stops a routine and the child it awaits; a running one finishes its step.
+void StopRoutineState(RoutineState& s);
+// Waits until game time reaches `at` (Invoke's schedule).
+struct GameTimeAt : WaitBase {
+  explicit GameTimeAt(double t) : at(t) {}
+  double at;
+  void await_suspend(Routine::Handle h) const;
+};
+}  // namespace detail
 
 // Starts a routine that belongs to no behaviour (services, tests).
 RoutineHandle StartGlobalRoutine(Routine r);

@@ -30,7 +30,8 @@ bool ReadJsonFile(const std::string& file, json& out, std::string& error) {
   }
   try {
     out = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Parse errors and numbers out of range (1e400) alike.
     error = file + ": " + e.what();
     return false;
   }
@@ -112,11 +113,13 @@ class Builder {
     GameObject* go = nullptr;
     if (e.contains("template")) {
       go = BuildTemplateInstance(e);
+      // An instance written without a name keeps the template's.
+      if (e.contains("name")) go->name = name;
+      ctx_.SetObject(go->name, id);
     } else {
       go = World::Get().NewObject(name, nullptr);
       created_.push_back(go);
     }
-    go->name = name;
     if (id >= 0) {
       if (scope_.ids.count(id)) ctx_.Fail("duplicate id " + std::to_string(id));
       scope_.ids[id] = go;

@@ -680,6 +680,7 @@ void World::ResumeRoutines(int phase) {
     p.wait = WaitKind::None;
     p.pred = nullptr;
     p.child.reset();
+    s->ownedChild.reset();
     ResumeOnce(*s);
   }
   g_phase = kPhaseNone;

@@ -30,7 +30,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view v) { Backend(
 bool PlayerPrefs::HasKey(std::string_view key) { return Backend().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Backend().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Backend().DeleteAll(); }
-void PlayerPrefs::Save() { Backend().Save(); }
-void PlayerPrefs::EndFrame() { Backend().EndFrame(); }
+bool PlayerPrefs::Save() { return Backend().Save(); }
+bool PlayerPrefs::EndFrame() { return Backend().EndFrame(); }
 
 }  // namespace eng

@@ -19,8 +19,10 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  static void Save();
-  static void EndFrame();
+  // False when the commit failed (logged by the store; the changes stay
+  // pending).
+  static bool Save();
+  static bool EndFrame();
 
   // Null puts a fresh MemoryPrefStore in place. The old backend is destroyed
   // (a SqlitePrefStore commits on destruction).

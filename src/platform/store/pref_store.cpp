@@ -11,6 +11,11 @@ const char* PrefTypeName(PrefType type) {
   return "?";
 }
 
+const std::string& IPrefStore::commitError() const {
+  static const std::string none;
+  return none;
+}
+
 int32_t MemoryPrefStore::GetInt(std::string_view key, int32_t defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end()) return defaultValue;

@@ -38,12 +38,20 @@ class IPrefStore {
   virtual bool HasKey(std::string_view key) const = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  // Writes everything so far through to lasting storage now.
-  virtual void Save() = 0;
-  // Called once at the end of every frame: commits the frame's changes.
-  virtual void EndFrame() = 0;
+  // Writes everything so far through to lasting storage now; false when that
+  // failed (the changes stay pending for the next commit).
+  virtual bool Save() = 0;
+  // Called once at the end of every frame: commits the frame's changes;
+  // false when that failed.
+  virtual bool EndFrame() = 0;
   // Every key with its value, sorted by key.
   virtual std::vector<PrefEntry> Entries() const = 0;
+  // What lasting storage holds now (without changes not yet committed).
+  virtual std::vector<PrefEntry> StoredEntries() const { return Entries(); }
+  // Why the last commit failed; empty once a commit succeeded.
+  virtual const std::string& commitError() const;
+  // Commits that failed since the store was made.
+  virtual int failedCommits() const { return 0; }
 };
 
 // Keeps everything in memory; what tests use.
@@ -58,8 +66,8 @@ class MemoryPrefStore : public IPrefStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
-  void Save() override {}
-  void EndFrame() override {}
+  bool Save() override { return true; }
+  bool EndFrame() override { return true; }
   std::vector<PrefEntry> Entries() const override;
 
   // Sets key to an already typed value.
@@ -70,8 +78,10 @@ class MemoryPrefStore : public IPrefStore {
 };
 
 // An SQLite file with one table, prefs(key, type, value). The changes of a
-// frame are held in one open transaction that EndFrame and Save commit, so a
-// crash loses at most the frame in progress and never leaves a torn store.
+// frame are kept in memory and written in one transaction by EndFrame and
+// Save, so a crash loses at most the frame in progress and never leaves a
+// torn store. A commit that fails (a full disk) is rolled back, logged and
+// reported; its changes stay pending and go with the next commit.
 // The file runs in WAL mode with synchronous=NORMAL: a commit survives a
 // crash of the process; Save also checkpoints, which survives power loss.
 //
@@ -103,9 +113,12 @@ class SqlitePrefStore : public IPrefStore {
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
-  void Save() override;
-  void EndFrame() override;
+  bool Save() override;
+  bool EndFrame() override;
   std::vector<PrefEntry> Entries() const override;
+  std::vector<PrefEntry> StoredEntries() const override;
+  const std::string& commitError() const override;
+  int failedCommits() const override;
 
  private:
   struct Impl;
@@ -116,6 +129,7 @@ class SqlitePrefStore : public IPrefStore {
 //   {"type": "int"|"float"|"string", "value": ...}
 // Non-finite floats are written as the strings "NaN", "Infinity", "-Infinity".
 std::string PrefsToJson(const IPrefStore& store, int indent = 2);
+std::string PrefsToJson(const std::vector<PrefEntry>& entries, int indent = 2);
 
 // Checks the whole text first; on any fault writes nothing, puts a message
 // naming the key (when there is one) in *error and returns false. Keys not

@@ -24,9 +24,11 @@ json FloatToJson(float f) {
 std::string Quote(const std::string& key) { return json(key).dump(-1, ' ', false, json::error_handler_t::replace); }
 }  // namespace
 
-std::string PrefsToJson(const IPrefStore& store, int indent) {
+std::string PrefsToJson(const IPrefStore& store, int indent) { return PrefsToJson(store.Entries(), indent); }
+
+std::string PrefsToJson(const std::vector<PrefEntry>& entries, int indent) {
   json out = json::object();
-  for (const PrefEntry& e : store.Entries()) {
+  for (const PrefEntry& e : entries) {
     json v;
     switch (e.type()) {
       case PrefType::Int: v = std::get<int32_t>(e.value); break;
@@ -48,7 +50,8 @@ bool PrefsMergeJson(IPrefStore& store, std::string_view text, std::string* error
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond a double (1e400) alike.
     return fail(std::string("store file is not valid JSON: ") + e.what());
   }
   if (!doc.is_object()) return fail("store file must be one JSON object of key -> {\"type\", \"value\"}");

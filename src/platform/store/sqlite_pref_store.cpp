@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
 
 #include "platform/log/log.h"
 #include "platform/store/pref_store.h"
@@ -73,14 +75,14 @@ struct SqlitePrefStore::Impl {
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")) return false;
     if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)"))
       return false;
-    if (!Load()) return false;
+    if (!Load(cache, true)) return false;
     return Prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                    &upsert) &&
            Prepare("DELETE FROM prefs WHERE key = ?1", &remove) && Prepare("DELETE FROM prefs", &removeAll);
   }
 
-  bool Load() {
+  bool Load(MemoryPrefStore& into, bool report) {
     sqlite3_stmt* q = nullptr;
     if (!Prepare("SELECT key, type, value FROM prefs", &q)) return false;
     int rc;
@@ -99,65 +101,99 @@ struct SqlitePrefStore::Impl {
         else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
           why = "int value " + std::to_string(v) + " is outside 32 bits";
         else
-          cache.Set(key, int32_t(v));
+          into.Set(key, int32_t(v));
       } else if (type == "float") {
         // SQLite keeps NaN as NULL.
         if (kind == SQLITE_NULL)
-          cache.Set(key, std::numeric_limits<float>::quiet_NaN());
+          into.Set(key, std::numeric_limits<float>::quiet_NaN());
         else if (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER)
-          cache.Set(key, float(sqlite3_column_double(q, 2)));
+          into.Set(key, float(sqlite3_column_double(q, 2)));
         else
           why = "float value is not a number";
       } else if (type == "string") {
         if (kind == SQLITE_TEXT)
-          cache.Set(key, std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)),
+          into.Set(key, std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 2)),
                                      size_t(sqlite3_column_bytes(q, 2))));
         else
           why = "string value is not text";
       } else {
         why = "unknown type '" + type + "'";
       }
-      if (!why.empty()) Log::Warning("Preferences '" + path + "': key '" + key + "' skipped: " + why);
+      if (report && !why.empty()) Log::Warning("Preferences '" + path + "': key '" + key + "' skipped: " + why);
     }
     if (rc != SQLITE_DONE) error = DbError();
     sqlite3_finalize(q);
     return rc == SQLITE_DONE;
   }
 
-  void Fail(const char* what) { Log::Error("Preferences '" + path + "': " + what + " failed: " + DbError()); }
+  // Changes since the last commit: a wipe first, then key -> value (or none
+  // for a deleted key).
+  bool wipe = false;
+  std::map<std::string, std::optional<PrefValue>, std::less<>> changes;
+  std::string commitError;
+  int failedCommits = 0;
 
-  bool InTransaction() const { return db && !sqlite3_get_autocommit(db); }
-
-  void Begin() {
-    if (db && !InTransaction() && !Exec("BEGIN")) Log::Error("Preferences '" + path + "': BEGIN failed: " + error);
+  void Change(std::string_view key, std::optional<PrefValue> v) {
+    if (!db) return;
+    auto it = changes.find(key);
+    if (it == changes.end())
+      changes.emplace(std::string(key), std::move(v));
+    else
+      it->second = std::move(v);
   }
 
-  void Commit() {
-    if (!InTransaction()) return;
-    // A busy file keeps the transaction open for the next attempt.
-    if (!Exec("COMMIT")) Log::Error("Preferences '" + path + "': COMMIT failed: " + error);
-  }
-
-  void Run(sqlite3_stmt* s, const char* what) {
-    if (sqlite3_step(s) != SQLITE_DONE) Fail(what);
+  bool Step(sqlite3_stmt* s) {
+    const bool ok = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    return ok;
   }
 
-  void Write(std::string_view key, const PrefValue& v) {
-    if (!db) return;
-    Begin();
-    sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+  bool WriteRow(const std::string& key, const PrefValue& v) {
+    sqlite3_bind_text(upsert, 1, key.data(), int(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(upsert, 2, PrefTypeName(PrefType(v.index())), -1, SQLITE_STATIC);
     if (auto* i = std::get_if<int32_t>(&v))
       sqlite3_bind_int64(upsert, 3, *i);
     else if (auto* f = std::get_if<float>(&v))
       sqlite3_bind_double(upsert, 3, double(*f));
     else {
-      const std::string& s = std::get<std::string>(v);
-      sqlite3_bind_text(upsert, 3, s.data(), int(s.size()), SQLITE_TRANSIENT);
+      const std::string& str = std::get<std::string>(v);
+      sqlite3_bind_text(upsert, 3, str.data(), int(str.size()), SQLITE_STATIC);
     }
-    Run(upsert, "write");
+    return Step(upsert);
+  }
+
+  bool DeleteRow(const std::string& key) {
+    sqlite3_bind_text(remove, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    return Step(remove);
+  }
+
+  // Writes the pending changes in one transaction. On failure nothing of
+  // them reaches the file and they stay pending.
+  bool Commit() {
+    if (!db || (!wipe && changes.empty())) return true;
+    bool ok = Exec("BEGIN");
+    if (ok && wipe) ok = Step(removeAll);
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it)
+      ok = it->second ? WriteRow(it->first, *it->second) : DeleteRow(it->first);
+    if (ok) ok = Exec("COMMIT");
+    if (!ok) {
+      const std::string why = error.empty() ? DbError() : error;
+      error.clear();
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      // Logged once per run of failures, not every frame.
+      if (commitError.empty())
+        Log::Error("Preferences '" + path + "': the changes could not be written (" + why +
+                   "); they are kept in memory and written again at the next commit");
+      commitError = why;
+      ++failedCommits;
+      return false;
+    }
+    if (!commitError.empty()) Log::Info("Preferences '" + path + "': pending changes written");
+    commitError.clear();
+    wipe = false;
+    changes.clear();
+    return true;
   }
 };
 
@@ -173,6 +209,17 @@ SqlitePrefStore::SqlitePrefStore(const std::string& path) : impl_(std::make_uniq
 }
 
 SqlitePrefStore::~SqlitePrefStore() { impl_->Commit(); }
+
+const std::string& SqlitePrefStore::commitError() const { return impl_->commitError; }
+int SqlitePrefStore::failedCommits() const { return impl_->failedCommits; }
+
+std::vector<PrefEntry> SqlitePrefStore::StoredEntries() const {
+  if (!impl_->db) return {};
+  // A fresh pass over the table, so the answer is the file's.
+  MemoryPrefStore onDisk;
+  impl_->Load(onDisk, false);
+  return onDisk.Entries();
+}
 
 bool SqlitePrefStore::isOpen() const { return impl_->db != nullptr; }
 const std::string& SqlitePrefStore::error() const {
@@ -191,39 +238,36 @@ std::vector<PrefEntry> SqlitePrefStore::Entries() const { return impl_->cache.En
 
 void SqlitePrefStore::SetInt(std::string_view key, int32_t value) {
   impl_->cache.SetInt(key, value);
-  impl_->Write(key, value);
+  impl_->Change(key, value);
 }
 void SqlitePrefStore::SetFloat(std::string_view key, float value) {
   impl_->cache.SetFloat(key, value);
-  impl_->Write(key, value);
+  impl_->Change(key, value);
 }
 void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
   impl_->cache.SetString(key, value);
-  impl_->Write(key, std::string(value));
+  impl_->Change(key, std::string(value));
 }
 
 void SqlitePrefStore::DeleteKey(std::string_view key) {
   if (!impl_->cache.HasKey(key)) return;
   impl_->cache.DeleteKey(key);
-  if (!impl_->db) return;
-  impl_->Begin();
-  sqlite3_bind_text(impl_->remove, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-  impl_->Run(impl_->remove, "delete");
+  impl_->Change(key, std::nullopt);
 }
 
 void SqlitePrefStore::DeleteAll() {
   impl_->cache.DeleteAll();
   if (!impl_->db) return;
-  impl_->Begin();
-  impl_->Run(impl_->removeAll, "delete all");
+  impl_->wipe = true;
+  impl_->changes.clear();
 }
 
-void SqlitePrefStore::EndFrame() { impl_->Commit(); }
+bool SqlitePrefStore::EndFrame() { return impl_->Commit(); }
 
-void SqlitePrefStore::Save() {
-  impl_->Commit();
-  if (impl_->db && !impl_->InTransaction())
-    sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+bool SqlitePrefStore::Save() {
+  if (!impl_->Commit()) return false;
+  if (impl_->db) sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return true;
 }
 
 }  // namespace eng
