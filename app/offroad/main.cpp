@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   bool help = false;
   if (!offroad::runner::ParseOptions(argc, argv, opt, error, help)) {
     std::cerr << "offroad: " << error << "\n" << offroad::runner::Usage();
-    return 2;
+    return offroad::runner::kExitBadCommandLine;
   }
   if (help) {
     std::cout << offroad::runner::Usage();

@@ -22,63 +22,116 @@ namespace offroad::runner {
 namespace fs = std::filesystem;
 using namespace eng;
 
-const char* Usage() {
-  return "usage: offroad [--headless] [--dt SECONDS] [--frames N] [--seed N] [--scene NAME]\n"
-         "               [--script FILE] [--data-dir DIR] [--load-store FILE] [--dump-store]\n"
-         "               [--assets DIR]\n";
+namespace {
+
+bool ParseNumber(const std::string& s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size();
+}
+
+// The options, listed once for the parser and --help. A flag has no value;
+// the others read the word after them.
+struct Option {
+  const char* name;
+  const char* value;  // null for a flag
+  const char* help;
+  // Stores the value; false with `error`.
+  bool (*set)(Options& o, const std::string& v, std::string& error);
+};
+
+const Option kOptions[] = {
+    {"--headless", nullptr, "run without a window (this build always does)",
+     [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
+    {"--dt", "SECONDS", "simulated frame time, in (0, 1]; default 1/60",
+     [](Options& o, const std::string& v, std::string& e) {
+       double d = 0;
+       if (!ParseNumber(v, d) || !(d > 0 && d <= 1)) return e = "--dt must be a number of seconds in (0, 1]", false;
+       o.dt = d;
+       return true;
+     }},
+    {"--frames", "N", "frames to run at most; default 600 (a script ends the run earlier when it ends)",
+     [](Options& o, const std::string& v, std::string& e) {
+       double d = 0;
+       if (!ParseNumber(v, d) || d < 0 || d != double(long(d)) || d > 1e9) return e = "--frames must be a whole number", false;
+       o.frames = int(d);
+       return true;
+     }},
+    {"--seed", "N", "seeds the random source (a whole number)",
+     [](Options& o, const std::string& v, std::string& e) {
+       double d = 0;
+       if (!ParseNumber(v, d) || d != double(long(d)) || d < -2147483648.0 || d > 2147483647.0)
+         return e = "--seed must be a whole number", false;
+       o.seed = int(d);
+       return true;
+     }},
+    {"--scene", "NAME", "starts this scene instead of index 0 of assets/scenes/index.json",
+     [](Options& o, const std::string& v, std::string&) { return o.scene = v, true; }},
+    {"--script", "FILE", "plays an input script (format below)",
+     [](Options& o, const std::string& v, std::string&) { return o.script = v, true; }},
+    {"--strict", nullptr, "exit with 3 when a script line was not carried out (a bad line, a target\n"
+                          "                        that cannot take it, a line the run ended before)",
+     [](Options& o, const std::string&, std::string&) { return o.strict = true; }},
+    {"--data-dir", "DIR", "the data folder: prefs.db, logs/offroad.log, cloud/; default $XDG_DATA_HOME/offroad",
+     [](Options& o, const std::string& v, std::string&) { return o.dataDir = v, true; }},
+    {"--load-store", "FILE", "merges a store file (the --dump-store form) into the store before the first\n"
+                             "                        frame; a bad file changes nothing and fails the run",
+     [](Options& o, const std::string& v, std::string&) { return o.loadStore = v, true; }},
+    {"--dump-store", nullptr, "prints what the store holds on disk at exit as one JSON object:\n"
+                              "                        {\"key\": {\"type\": \"int\"|\"float\"|\"string\", \"value\": ...}, ...}",
+     [](Options& o, const std::string&, std::string&) { return o.dumpStore = true; }},
+    {"--assets", "DIR", "the assets folder; default $OFFROAD_ASSETS, else assets/ beside the executable\n"
+                        "                        (or in a folder above it, or ../share/offroad/assets), else above the\n"
+                        "                        working folder",
+     [](Options& o, const std::string& v, std::string&) { return o.assets = v, true; }},
+};
+
+}  // namespace
+
+std::string Usage() {
+  std::string out = "usage: offroad [options]\n\nOptions:\n";
+  auto line = [&](std::string head, const char* help) {
+    head = "  " + head;
+    if (head.size() < 24)
+      head.resize(24, ' ');
+    else
+      head += "\n" + std::string(24, ' ');
+    out += head + help + "\n";
+  };
+  line("--help, -h", "prints this text");
+  for (const Option& o : kOptions) line(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.help);
+  out += "\n" + ScriptHelp();
+  out +=
+      "\nExit codes: 0 the run ended; 1 it could not start, or the store could not be written (the dump then\n"
+      "shows what the disk holds); 2 a bad command line; 3 under --strict, a script line not carried out.\n"
+      "Log lines go to standard error and to <data-dir>/logs/offroad.log.\n";
+  return out;
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error, bool& help) {
   help = false;
-  auto value = [&](int& i, const char* flag, std::string& v) {
-    if (i + 1 >= argc) {
-      error = std::string(flag) + " needs a value";
-      return false;
-    }
-    v = argv[++i];
-    return true;
-  };
-  auto number = [&](const std::string& s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size();
-  };
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i], v;
-    double d = 0;
+    const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       help = true;
-    } else if (a == "--headless") {
-      out.headless = true;
-    } else if (a == "--dump-store") {
-      out.dumpStore = true;
-    } else if (a == "--dt") {
-      if (!value(i, "--dt", v)) return false;
-      if (!number(v, d) || !(d > 0 && d <= 1)) return error = "--dt must be a number of seconds in (0, 1]", false;
-      out.dt = d;
-    } else if (a == "--frames") {
-      if (!value(i, "--frames", v)) return false;
-      if (!number(v, d) || d < 0 || d != double(long(d)) || d > 1e9) return error = "--frames must be a whole number", false;
-      out.frames = int(d);
-    } else if (a == "--seed") {
-      if (!value(i, "--seed", v)) return false;
-      if (!number(v, d) || d != double(long(d)) || d < -2147483648.0 || d > 2147483647.0)
-        return error = "--seed must be a whole number", false;
-      out.seed = int(d);
-    } else if (a == "--scene") {
-      if (!value(i, "--scene", out.scene)) return false;
-    } else if (a == "--script") {
-      if (!value(i, "--script", out.script)) return false;
-    } else if (a == "--data-dir") {
-      if (!value(i, "--data-dir", out.dataDir)) return false;
-    } else if (a == "--load-store") {
-      if (!value(i, "--load-store", out.loadStore)) return false;
-    } else if (a == "--assets") {
-      if (!value(i, "--assets", out.assets)) return false;
-    } else {
+      continue;
+    }
+    const Option* opt = nullptr;
+    for (const Option& o : kOptions)
+      if (a == o.name) opt = &o;
+    if (!opt) {
       error = "unknown option '" + a + "'";
       return false;
     }
+    std::string v;
+    if (opt->value) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+    }
+    if (!opt->set(out, v, error)) return false;
   }
   return true;
 }
@@ -166,14 +219,15 @@ int Run(const Options& opt) {
       std::cerr << "offroad: " << opt.loadStore << ": " << error << "\n";
       return 1;
     }
-    PlayerPrefs::Save();
+    PlayerPrefs::Save();  // a failure is logged, kept pending and counted at exit
   }
 
   Playback pb;
   if (!opt.script.empty()) {
     std::string text;
-    if (!ReadFileBytes(opt.script, text)) {
-      std::cerr << "offroad: cannot read the script " << opt.script << "\n";
+    if (!fs::is_regular_file(opt.script, ec) || !ReadFileBytes(opt.script, text)) {
+      std::cerr << "offroad: cannot read the script " << opt.script
+                << (fs::is_directory(opt.script, ec) ? " (it is a folder)" : "") << "\n";
       return 1;
     }
     std::vector<ScriptError> errors;
@@ -230,14 +284,26 @@ int Run(const Options& opt) {
   Log::Info("stopped after " + std::to_string(frame) + " frames (" + std::to_string(clock->Now()) + " s)");
   world.Quit();
   PlayerPrefs::Save();
-  if (opt.dumpStore) std::cout << PrefsToJson(PlayerPrefs::Backend()) << std::endl;
+  IPrefStore& prefs = PlayerPrefs::Backend();
+  // What reached the disk, not what the run meant to write.
+  if (opt.dumpStore) std::cout << PrefsToJson(prefs.StoredEntries()) << std::endl;
+  int rc = kExitOk;
+  if (prefs.failedCommits() > 0) {
+    Log::Error("the store could not be written " + std::to_string(prefs.failedCommits()) + " time(s)" +
+               (prefs.commitError().empty() ? std::string("; everything was written in the end")
+                                            : "; changes were lost: " + prefs.commitError()));
+    rc = kExitError;
+  }
   // Before the log file closes, so the warning is kept with the run. Lines the
   // run ended before (frames ran out, quit) were not carried out either.
   const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next);
-  if (notDone) Log::Warning(std::to_string(notDone) + " script line(s) were not carried out");
+  if (notDone) {
+    Log::Warning(std::to_string(notDone) + " script line(s) were not carried out");
+    if (opt.strict && rc == kExitOk) rc = kExitScriptNotCarriedOut;
+  }
   world.Reset();
   Log::CloseFile();
-  return 0;
+  return rc;
 }
 
 }  // namespace offroad::runner

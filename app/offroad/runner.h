@@ -16,13 +16,21 @@ struct Options {
   std::string dataDir;     // empty: the user's data folder
   std::string loadStore;   // JSON file merged into the store before the first frame
   bool dumpStore = false;  // print the store as JSON at exit
-  std::string assets;      // empty: found from the working folder
+  std::string assets;      // empty: found by Assets::Root()
+  bool strict = false;     // a script line not carried out fails the run
 };
+
+// Exit codes of Run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitError = 1;        // could not start, or the store could not be written
+inline constexpr int kExitBadCommandLine = 2;
+inline constexpr int kExitScriptNotCarriedOut = 3;  // under --strict
 
 // Parses argv; false with `error` for a bad command line. `help` is set for
 // --help.
 bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& error, bool& help);
-const char* Usage();
+// The command line, every option, the script format and the exit codes.
+std::string Usage();
 
 // Runs the game; returns the process exit code.
 int Run(const Options& options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace offroad::runner {
@@ -23,7 +24,72 @@ std::vector<std::string> Split(std::string_view line) {
   return out;
 }
 
+bool Length(const std::string& word, const char* what, double& out, std::string& error) {
+  if (ParseNumber(word, out) && out > 0) return true;
+  error = std::string("expected a ") + what + " time above zero, got '" + word + "'";
+  return false;
+}
+
+bool ParseTap(std::span<const std::string> args, ScriptAction& a, std::string&) {
+  a.target = args[0];
+  return true;
+}
+bool ParseHold(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  a.target = args[0];
+  return Length(args[1], "hold", a.duration, error);
+}
+bool ParseKey(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  a.target = args[0];
+  return Length(args[1], "key", a.duration, error);
+}
+bool ParseTilt(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  double v = 0;
+  if (!ParseNumber(args[0], v)) {
+    error = "expected a tilt number, got '" + args[0] + "'";
+    return false;
+  }
+  a.value = float(v);
+  return true;
+}
+bool ParseQuit(std::span<const std::string>, ScriptAction&, std::string&) { return true; }
+
+constexpr ScriptVerb kVerbs[] = {
+    {"tap", "<object path>", "taps a UI target (down, up, click) as a finger would", ScriptAction::Kind::Tap, ParseTap},
+    {"hold", "<object path> <seconds>", "presses a UI target and releases it after the time (held touch controls)",
+     ScriptAction::Kind::Hold, ParseHold},
+    {"key", "<key> <seconds>", "holds a key (names as in input.json; '_' for a space, e.g. left_ctrl)",
+     ScriptAction::Kind::Key, ParseKey},
+    {"tilt", "<x>", "sets the device tilt, -1 (left) to 1 (right)", ScriptAction::Kind::Tilt, ParseTilt},
+    {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
+};
+
+size_t ArgumentCount(const ScriptVerb& v) { return size_t(std::count(v.arguments, v.arguments + std::strlen(v.arguments), '<')); }
+
+std::string Usage(const ScriptVerb& v) {
+  std::string u = std::string("usage: <seconds> ") + v.name;
+  if (*v.arguments) u += std::string(" ") + v.arguments;
+  return u;
+}
+
 }  // namespace
+
+std::span<const ScriptVerb> ScriptVerbs() { return kVerbs; }
+
+std::string ScriptHelp() {
+  std::string out =
+      "Script (--script FILE): one action per line, '<seconds> <action> <arguments>', at a time in\n"
+      "seconds of the simulated clock; blank lines and lines starting with '#' are skipped. An object\n"
+      "path starts at a root object's name (Canvas/StartScreen/PlayButton). A malformed line, or a\n"
+      "target that is missing, ambiguous, hidden or not interactable, is reported with its line number\n"
+      "and the rest of the script goes on; the run ends when the script has ended, or at --frames.\n"
+      "Actions:\n";
+  for (const ScriptVerb& v : kVerbs) {
+    std::string head = std::string("  <seconds> ") + v.name + (*v.arguments ? std::string(" ") + v.arguments : "");
+    head.resize(std::max<size_t>(head.size() + 2, 42), ' ');
+    out += head + v.help + "\n";
+  }
+  return out;
+}
 
 std::vector<ScriptAction> ParseScript(std::string_view text, std::vector<ScriptError>& errors) {
   std::vector<ScriptAction> actions;
@@ -48,46 +114,23 @@ std::vector<ScriptAction> ParseScript(std::string_view text, std::vector<ScriptE
       fail("expected an action after the time");
       continue;
     }
-    const std::string& verb = words[1];
-    if (verb == "tap" || verb == "hold") {
-      const size_t need = verb == "tap" ? 3 : 4;
-      if (words.size() != need) {
-        fail(verb == "tap" ? "usage: <seconds> tap <object path>" : "usage: <seconds> hold <object path> <seconds>");
-        continue;
-      }
-      a.kind = verb == "tap" ? ScriptAction::Kind::Tap : ScriptAction::Kind::Hold;
-      a.target = words[2];
-      if (verb == "hold" && (!ParseNumber(words[3], a.duration) || a.duration <= 0)) {
-        fail("expected a hold time above zero, got '" + words[3] + "'");
-        continue;
-      }
-    } else if (verb == "key") {
-      if (words.size() != 4) {
-        fail("usage: <seconds> key <key> <seconds>");
-        continue;
-      }
-      a.kind = ScriptAction::Kind::Key;
-      a.target = words[2];
-      if (!ParseNumber(words[3], a.duration) || a.duration <= 0) {
-        fail("expected a key time above zero, got '" + words[3] + "'");
-        continue;
-      }
-    } else if (verb == "tilt") {
-      double v = 0;
-      if (words.size() != 3 || !ParseNumber(words[2], v)) {
-        fail("usage: <seconds> tilt <x>");
-        continue;
-      }
-      a.kind = ScriptAction::Kind::Tilt;
-      a.value = float(v);
-    } else if (verb == "quit") {
-      if (words.size() != 2) {
-        fail("usage: <seconds> quit");
-        continue;
-      }
-      a.kind = ScriptAction::Kind::Quit;
-    } else {
-      fail("unknown action '" + verb + "' (tap, hold, key, tilt or quit)");
+    const ScriptVerb* verb = nullptr;
+    for (const ScriptVerb& v : kVerbs)
+      if (words[1] == v.name) verb = &v;
+    if (!verb) {
+      std::string names;
+      for (const ScriptVerb& v : kVerbs) names += (names.empty() ? "" : ", ") + std::string(v.name);
+      fail("unknown action '" + words[1] + "' (" + names + ")");
+      continue;
+    }
+    if (words.size() != 2 + ArgumentCount(*verb)) {
+      fail(Usage(*verb));
+      continue;
+    }
+    a.kind = verb->kind;
+    std::string error;
+    if (!verb->parse(std::span<const std::string>(words).subspan(2), a, error)) {
+      fail(error);
       continue;
     }
     actions.push_back(std::move(a));

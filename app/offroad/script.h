@@ -1,11 +1,10 @@
 #pragma once
-// The headless runner's input script: one action per line,
-//   <seconds> tap <object path>
-//   <seconds> hold <object path> <seconds>
-//   <seconds> key <key> <seconds>
-//   <seconds> tilt <x>
-//   <seconds> quit
-// Blank lines and lines starting with '#' are skipped.
+// The headless runner's input script: one action per line, "<seconds> <verb>
+// <arguments>", at a time of the simulated clock. The verbs are listed once,
+// in ScriptVerbs(), which the parser and --help both read; a new verb is a
+// table entry here and a case in InputDriver. Blank lines and lines starting
+// with '#' are skipped.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +25,18 @@ struct ScriptError {
   int line = 0;
   std::string message;
 };
+
+struct ScriptVerb {
+  const char* name;
+  const char* arguments;  // as written after the verb, for messages and --help
+  const char* help;
+  ScriptAction::Kind kind;
+  // Reads the words after the verb into `a`; false with `error`.
+  bool (*parse)(std::span<const std::string> args, ScriptAction& a, std::string& error);
+};
+std::span<const ScriptVerb> ScriptVerbs();
+// The script format and every verb, for --help.
+std::string ScriptHelp();
 
 // Parses the whole text. Malformed lines are reported and left out; the rest
 // of the script stands. Actions come out in time order (file order for ties).

@@ -373,7 +373,9 @@ Record Decode(std::span<const uint8_t> bytes, const nrbf::AllowList& allow, Read
   try {
     nrbf::Reader r(bytes, allow);
     r.Parse();
-    return read(r);
+    Record out = read(r);
+    error.clear();  // the text always speaks of the last decode
+    return out;
   } catch (const DecodeError& e) {
     error = e.what();
   } catch (const std::bad_alloc&) {

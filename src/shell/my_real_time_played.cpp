@@ -24,6 +24,9 @@ void MyRealTimePlayed::Awake() {
   claimed_ = true;
   myRealtime = keys::TotalTimePlayed.Get();
   myRealtimeStatic = myRealtime;
+  // A wipe of the store (a new player's restart) would otherwise drop the
+  // stored total until the next periodic write.
+  wipeListener_ = PlayerPrefs::OnDeleteAll().Subscribe([this] { keys::TotalTimePlayed.Set(myRealtime); });
   if (secondsForSave > 0) {
     InvokeRepeating([this] { SaveTimePlayed(); }, float(secondsForSave), float(secondsForSave));
   } else {
@@ -39,6 +42,10 @@ void MyRealTimePlayed::Update() {
     myRealtime = SaturatingAdd(myRealtime, secondsForUpdateTime);
   }
   myRealtimeStatic = myRealtime;
+}
+
+void MyRealTimePlayed::OnDestroy() {
+  if (wipeListener_) PlayerPrefs::OnDeleteAll().Unsubscribe(wipeListener_);
 }
 
 void MyRealTimePlayed::OnApplicationQuit() {

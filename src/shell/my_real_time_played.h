@@ -1,6 +1,8 @@
 #pragma once
 // Played seconds, counted in unscaled time in whole steps. The cloud sync
 // picks its winner by them and the timed additives end by them.
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -19,6 +21,7 @@ class MyRealTimePlayed : public eng::Behaviour {
   void Awake() override;
   void Update() override;
   void OnApplicationQuit() override;
+  void OnDestroy() override;
 
   // Stores the count, writes the store to disk and returns the count.
   int GetTimePlayedAndUpdateStoredKeys();
@@ -36,6 +39,7 @@ class MyRealTimePlayed : public eng::Behaviour {
 
  private:
   bool claimed_ = false;
+  uint64_t wipeListener_ = 0;
 };
 
 }  // namespace offroad

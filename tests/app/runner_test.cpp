@@ -65,8 +65,12 @@ TEST(Options, RejectsBadValues) {
   }
 }
 
-std::string RunBinary(const std::string& args, int& rc, bool withLog = false) {
-  std::string cmd = std::string(OFFROAD_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+// Runs the game; `cwd` and `env` ("NAME=value") change where and how, and
+// `prefix` is shell put before the command (limits).
+std::string RunBinary(const std::string& args, int& rc, bool withLog = false, const std::string& cwd = "",
+                      const std::string& env = "", const std::string& prefix = "") {
+  std::string cmd = prefix + (cwd.empty() ? "" : "cd '" + cwd + "' && ") + (env.empty() ? "" : env + " ") +
+                    "exec " + std::string(OFFROAD_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf;
@@ -107,12 +111,14 @@ TEST(Binary, ScriptErrorsAreReportedWithTheirLineAndTheRunGoesOn) {
   fs::create_directories(dir);
   std::ofstream(dir / "s.txt") << "0.1 tap No/Such/Button\n0.2 nonsense\n0.3 quit\n";
   int rc = -1;
-  std::string out =
-      RunBinary("--headless --scene RunCounter --data-dir " + dir.string() + " --script " + (dir / "s.txt").string(), rc, true);
-  EXPECT_EQ(rc, 0);
+  const std::string args = "--headless --scene RunCounter --data-dir " + dir.string() + " --script " + (dir / "s.txt").string();
+  std::string out = RunBinary(args, rc, true);
+  EXPECT_EQ(rc, 0) << "without --strict a line not carried out is a warning";
   EXPECT_NE(out.find("script line 1:"), std::string::npos) << out;
   EXPECT_NE(out.find("s.txt:2: unknown action 'nonsense'"), std::string::npos) << out;
   EXPECT_NE(out.find("script line 3: quit"), std::string::npos) << out;
+  RunBinary(args + " --strict", rc);
+  EXPECT_EQ(rc, kExitScriptNotCarriedOut);
   fs::remove_all(dir);
 }
 
@@ -150,11 +156,114 @@ TEST(Binary, ClosingWarningCountsUnreachedLinesAndReachesTheLogFile) {
   EXPECT_EQ(rc, 0);
   const std::string warning = "3 script line(s) were not carried out";
   EXPECT_NE(out.find(warning), std::string::npos) << out;
+  RunBinary("--strict --headless --scene RunCounter --frames 10 --data-dir " + dir.string() + " --script " +
+                (dir / "s.txt").string(),
+            rc);
+  EXPECT_EQ(rc, kExitScriptNotCarriedOut) << "lines never reached count under --strict too";
   std::ifstream log(dir / "logs" / "offroad.log");
   std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find(warning), std::string::npos) << text;
   fs::remove_all(dir);
 }
+// A clean temporary folder for one test's runs, removed after.
+struct RunDir {
+  explicit RunDir(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / ("offroad-" + name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~RunDir() { std::filesystem::remove_all(path); }
+  std::string operator/(const std::string& f) const { return (path / f).string(); }
+  std::filesystem::path path;
+};
+
+// The shipped scripts play through whole, as a player would.
+TEST(Binary, ShippedScriptsRunUnderStrict) {
+  struct Case {
+    const char* script;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"first-launch.txt", ""},
+      {"drive-test.txt", "--scene TestGround --frames 1200"},
+  };
+  for (const Case& c : cases) {
+    RunDir dir("shipped");
+    int rc = -1;
+    std::string out = RunBinary(std::string("--headless --strict ") + c.args + " --data-dir " + dir.path.string() +
+                                    " --script " + OFFROAD_SOURCE_DIR "/assets/scripts/" + c.script,
+                                rc, true);
+    EXPECT_EQ(rc, 0) << c.script << "\n" << out;
+  }
+}
+
+TEST(Binary, HelpDescribesEveryOptionAndTheScript) {
+  int rc = -1;
+  std::string help = RunBinary("--help", rc);
+  EXPECT_EQ(rc, 0);
+  for (const char* word : {"--headless", "--dt", "--frames", "--seed", "--scene", "--script", "--strict", "--data-dir",
+                           "--load-store", "--dump-store", "--assets", "OFFROAD_ASSETS", "Exit codes"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  for (const ScriptVerb& v : ScriptVerbs())
+    EXPECT_NE(help.find(std::string("<seconds> ") + v.name), std::string::npos) << v.name;
+}
+
+TEST(Binary, BadInputsFailWithAMessage) {
+  RunDir dir("bad");
+  std::ofstream(dir / "huge.json") << R"({"RunCount": {"type": "float", "value": 1e400}})";
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--script " + dir.path.string(), "it is a folder"},
+      {"--load-store " + (dir / "huge.json"), "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    int rc = -1;
+    std::string out = RunBinary("--headless --scene RunCounter --data-dir " + (dir / "data") + " " + c.args, rc, true);
+    EXPECT_EQ(rc, kExitError) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+// Started from another folder, the game finds its assets beside the
+// executable, or where OFFROAD_ASSETS says.
+TEST(Binary, FindsItsAssetsFromAnyWorkingFolder) {
+  RunDir dir("cwd");
+  int rc = -1;
+  std::string out = RunBinary("--headless --scene RunCounter --frames 2 --data-dir " + (dir / "data"), rc, true,
+                              dir.path.string());
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("scene RunCounter loaded"), std::string::npos) << out;
+
+  std::filesystem::create_directories(dir.path / "mine" / "scenes");
+  std::ofstream(dir / "mine/scenes/index.json") << R"({"scenes": ["Only"]})";
+  std::ofstream(dir / "mine/scenes/Only.json") << R"({"objects": [{"name": "Alone"}]})";
+  out = RunBinary("--headless --frames 2 --data-dir " + (dir / "data"), rc, true, dir.path.string(),
+                  "OFFROAD_ASSETS=" + (dir / "mine"));
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("scene Only loaded"), std::string::npos) << out;
+}
+
+// A full disk as the process sees it: writes past a size limit fail. The run
+// says so and fails, and the dump shows what the disk holds.
+TEST(Binary, AStoreThatCannotBeWrittenFailsTheRun) {
+  RunDir dir("full");
+  const std::string base = "--headless --scene RunCounter --frames 5 --dump-store --data-dir " + (dir / "data");
+  int rc = -1;
+  RunBinary(base, rc);
+  ASSERT_EQ(rc, 0);
+  std::ofstream(dir / "big.json") << R"({"Big": {"type": "string", "value": ")" << std::string(256 * 1024, 'x')
+                                   << R"("}})";
+  std::string out = RunBinary(base + " --load-store " + (dir / "big.json"), rc, false, "", "",
+                              "trap '' XFSZ; ulimit -f 128; ");
+  EXPECT_EQ(rc, kExitError) << out;
+  EXPECT_NE(out.find("\"RunCount\": {\n    \"type\": \"int\",\n    \"value\": 1"), std::string::npos)
+      << "the dump shows the count the disk holds:\n" << out;
+  EXPECT_EQ(out.find("Big"), std::string::npos) << "nothing that never reached the disk";
+}
+
 }  // namespace
 }  // namespace offroad::runner
 

@@ -139,3 +139,23 @@ TEST_F(HostileBytes, OversizedInputIsRefusedUpFront) {
 
 }  // namespace
 }  // namespace offroad
+
+namespace offroad {
+namespace {
+// The error text speaks of the last decode: a success after a failure clears it.
+TEST(CodecError, ClearedByALaterSuccess) {
+  Serialization::deserialization(std::vector<uint8_t>(8, 0xFF));
+  ASSERT_TRUE(Serialization::dataIsNull);
+  ASSERT_FALSE(Serialization::error.empty());
+  Serialization::deserialization(Serialization::serialization(GameSaveStruct{}));
+  EXPECT_FALSE(Serialization::dataIsNull);
+  EXPECT_EQ(Serialization::error, "");
+
+  MissionsSerialization::Deserialization(std::vector<uint8_t>(8, 0xFF));
+  ASSERT_FALSE(MissionsSerialization::error.empty());
+  MissionsSerialization::Deserialization(MissionsSerialization::Serialization(MissionsData{}));
+  EXPECT_FALSE(MissionsSerialization::dataIsNull);
+  EXPECT_EQ(MissionsSerialization::error, "");
+}
+}  // namespace
+}  // namespace offroad

@@ -60,6 +60,24 @@ TEST(PlayedClock, CountsWhilePausedAndStoresEveryTwentyScaledSeconds) {
   EXPECT_EQ(PlayerPrefs::GetInt("TotalTimePlayed"), 50) << "quitting stores the count";
 }
 
+// A wipe of the store keeps the total: it is written again in the same frame,
+// so the frame's commit holds both.
+TEST(PlayedClock, AWipeOfTheStoreWritesTheTotalBackAtOnce) {
+  eng::testing::ScopedWorld sw(false);
+  PlayerPrefs::SetInt("TotalTimePlayed", 300);
+  PlayerPrefs::SetInt("Other", 1);
+  MyRealTimePlayed* clock = MakeClock();
+  sw.Frames(1, 6);
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("Other"));
+  EXPECT_EQ(PlayerPrefs::GetInt("TotalTimePlayed"), clock->myRealtime);
+  EXPECT_EQ(clock->myRealtime, 305);
+  Destroy(clock->gameObject());
+  sw.Frames(1);
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("TotalTimePlayed")) << "a destroyed clock no longer listens";
+}
+
 TEST(PlayedClock, SetAndGetStoreAtOnce) {
   eng::testing::ScopedWorld sw(false);
   MyRealTimePlayed* clock = MakeClock();

@@ -1,5 +1,6 @@
 #include "platform/core/resources.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,18 +17,35 @@ std::string& RootRef() {
   return root;
 }
 
+// The assets folder, in this order: $OFFROAD_ASSETS; beside the executable
+// (`<bin>/assets`, an install's `<bin>/../share/offroad/assets`, or an
+// `assets/` in a folder above it, as in a build inside the source tree); an
+// `assets/` in the working folder or above it. So the game runs from any
+// working folder.
 std::string FindDefaultRoot() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  for (fs::path p = fs::current_path(ec); !p.empty(); p = p.parent_path()) {
-    if (fs::exists(p / "assets" / "scenes", ec)) return (p / "assets").string();
-    if (p == p.parent_path()) break;
+  auto isAssets = [&](const fs::path& p) { return fs::is_directory(p / "scenes", ec); };
+  if (const char* env = std::getenv("OFFROAD_ASSETS"); env && *env) {
+    if (isAssets(env)) return env;
+    Log::Warning(std::string("OFFROAD_ASSETS: '") + env + "' has no scenes folder; looking elsewhere");
   }
-#ifdef OFFROAD_ASSETS_DIR
-  return OFFROAD_ASSETS_DIR;
-#else
+  auto walkUp = [&](fs::path p) -> std::string {
+    for (; !p.empty(); p = p.parent_path()) {
+      if (isAssets(p / "assets")) return (p / "assets").string();
+      if (p == p.parent_path()) break;
+    }
+    return {};
+  };
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) {
+    const fs::path bin = exe.parent_path();
+    if (isAssets(bin / ".." / "share" / "offroad" / "assets"))
+      return fs::weakly_canonical(bin / ".." / "share" / "offroad" / "assets", ec).string();
+    if (std::string found = walkUp(bin); !found.empty()) return found;
+  }
+  if (std::string found = walkUp(fs::current_path(ec)); !found.empty()) return found;
   return "assets";
-#endif
 }
 
 std::multimap<std::type_index, Resources::Loader>& Loaders() {

@@ -9,7 +9,10 @@ std::unique_ptr<IPrefStore>& Current() {
   static std::unique_ptr<IPrefStore> store = std::make_unique<MemoryPrefStore>();
   return store;
 }
-ENG_STATIC_RESET([] { PlayerPrefs::SetBackend(nullptr); });
+ENG_STATIC_RESET([] {
+  PlayerPrefs::SetBackend(nullptr);
+  PlayerPrefs::OnDeleteAll().Clear();
+});
 }  // namespace
 
 void PlayerPrefs::SetBackend(std::unique_ptr<IPrefStore> backend) {
@@ -29,7 +32,15 @@ void PlayerPrefs::SetFloat(std::string_view key, float v) { Backend().SetFloat(k
 void PlayerPrefs::SetString(std::string_view key, std::string_view v) { Backend().SetString(key, v); }
 bool PlayerPrefs::HasKey(std::string_view key) { return Backend().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Backend().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Backend().DeleteAll(); }
+void PlayerPrefs::DeleteAll() {
+  Backend().DeleteAll();
+  OnDeleteAll().Invoke();
+}
+
+Signal<>& PlayerPrefs::OnDeleteAll() {
+  static Signal<> s;
+  return s;
+}
 bool PlayerPrefs::Save() { return Backend().Save(); }
 bool PlayerPrefs::EndFrame() { return Backend().EndFrame(); }
 

@@ -4,6 +4,7 @@
 // between tests). The frame calls EndFrame once per frame. Main thread only.
 #include <memory>
 
+#include "platform/core/signal.h"
 #include "platform/store/pref_store.h"
 
 namespace eng {
@@ -27,6 +28,9 @@ class PlayerPrefs {
   // Null puts a fresh MemoryPrefStore in place. The old backend is destroyed
   // (a SqlitePrefStore commits on destruction).
   static void SetBackend(std::unique_ptr<IPrefStore> backend);
+  // Raised right after DeleteAll, so keepers of a running total can write it
+  // back in the same frame (its commit then holds the wipe and the total).
+  static Signal<>& OnDeleteAll();
   static IPrefStore& Backend();
 };
 
