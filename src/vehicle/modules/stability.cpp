@@ -20,7 +20,9 @@ void Stability::Update(VehicleController* vc) {
   if (!rl->wheelController || !rr->wheelController) return;
   float sl = rl->wheelController->sFriction.slip;
   float sr = rr->wheelController->sFriction.slip;
-  if (Mathf::Min(sl, 1.0f) > 0.2f && Mathf::Min(sr, 1.0f) > 0.2f) {
+  // Both rear wheels slide, whichever way: the sign of the rear left's slip
+  // says which side is braked.
+  if (Mathf::Min(std::fabs(sl), 1.0f) > 0.2f && Mathf::Min(std::fabs(sr), 1.0f) > 0.2f) {
     if (sl >= 0) {
       float b = intensity * 1000.0f * Mathf::Min(std::fabs(sl), 1.0f);
       fr->SetBrakeTorque(b);
