@@ -21,15 +21,17 @@ void VehicleChanger::RemoveMissingVehicles() {
 
 void VehicleChanger::FindVehicles() {
   RemoveMissingVehicles();
+  // The tag search sees only active objects, so a listed car whose object is
+  // inactive is dropped here.
+  for (int i = int(vehicles.size()) - 1; i >= 0; --i) {
+    const eng::GameObject* go = vehicles[size_t(i)]->gameObject();
+    if (go->tag == vehicleTag && !go->activeInHierarchy()) vehicles.erase(vehicles.begin() + i);
+  }
   for (eng::GameObject* go : eng::GameObject::FindGameObjectsWithTag(vehicleTag)) {
     auto* vc = go->GetComponent<VehicleController>();
     if (!vc || vc->trailer.isTrailer) continue;
     auto it = std::find_if(vehicles.begin(), vehicles.end(), [vc](const Ref<VehicleController>& r) { return r.get() == vc; });
-    if (go->activeInHierarchy()) {
-      if (it == vehicles.end()) vehicles.emplace_back(vc);
-    } else if (it != vehicles.end()) {
-      vehicles.erase(it);
-    }
+    if (it == vehicles.end()) vehicles.emplace_back(vc);
   }
   RemoveMissingVehicles();
 }

@@ -78,5 +78,21 @@ TEST_F(Changer, SwitchesTheDrivenCar) {
   EXPECT_EQ(changer->CurrentVehicle(), cars[1]);
 }
 
+// A listed car whose object is deactivated leaves the list at the next
+// search, and comes back once active again (at the end).
+TEST_F(Changer, FindVehiclesDropsInactiveCars) {
+  changer->FindVehicles();
+  ASSERT_EQ(changer->vehicles.size(), 3u);
+  cars[1]->gameObject()->SetActive(false);
+  changer->FindVehicles();
+  ASSERT_EQ(changer->vehicles.size(), 2u);
+  EXPECT_EQ(changer->vehicles[0].get(), cars[0]);
+  EXPECT_EQ(changer->vehicles[1].get(), cars[2]);
+  cars[1]->gameObject()->SetActive(true);
+  changer->FindVehicles();
+  ASSERT_EQ(changer->vehicles.size(), 3u);
+  EXPECT_EQ(changer->vehicles[2].get(), cars[1]);
+}
+
 }  // namespace
 }  // namespace offroad
