@@ -498,7 +498,21 @@ void WheelController::FrictionUpdate() {
     }
     float k = Mathf::Min(std::fabs(u), 1.0f);
     if (fFriction.speed < 0) k = -k;
-    fFriction.force = Mathf::Clamp(F - B * k, -maxPutDownForce, maxPutDownForce) * fFriction.forceCoefficient;
+    float brake = B * k;
+    if (vMag < 1.0f && B > 0 && dt > 0 && fFriction.forceCoefficient > 0) {
+      // Near rest a brake holds as static friction does: B k alone fades
+      // with the speed and leaves a car creeping down any slope. The force
+      // that stops the contact within the step is what the last step's force
+      // left over plus what cancels the speed now (2u - u' takes the change
+      // the last force made as the pull it has to carry). Half the mass the
+      // wheel carries keeps it steady while the other wheels do the same.
+      const float g = Vec3::Magnitude(eng::Physics::gravity);
+      const float m = 0.5f * wheel.tireLoad / (g > 0 ? g : 9.81f);
+      const float want = fFriction.force - m * (2.0f * fFriction.speed - prevForwardSpeed) / dt;
+      const float lim = Mathf::Min(B, maxPutDownForce);
+      brake = Mathf::Clamp(F - want / fFriction.forceCoefficient, -lim, lim);
+    }
+    fFriction.force = Mathf::Clamp(F - brake, -maxPutDownForce, maxPutDownForce) * fFriction.forceCoefficient;
   } else {
     fFriction.force = 0;
   }

@@ -190,9 +190,9 @@ TEST(PhysicsChecks, HandbrakeBypassesAbs) {
 }
 
 // Slope hold on 20 degrees, no input: the brakes hold the car in neutral with
-// the full torque; the hold force B k grows with the creep speed, so the creep
-// stays below m g sin(20) / (4 x 1.1 x B) = 0.09 m/s, and the rest damping
-// then freezes it.
+// the full torque. Even the sliding brake force B k alone would keep the creep
+// below m g sin(20) / (4 x 1.1 x B) = 0.09 m/s; near rest the brake holds the
+// contact still, and the rest damping takes hold.
 TEST(PhysicsChecks, SlopeHold) {
   CarSpec s;
   const float a = 20 * eng::Mathf::Deg2Rad;

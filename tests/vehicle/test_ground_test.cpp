@@ -111,8 +111,8 @@ TEST(TestGround, ParkedCarOnItsRoofRightsItself) {
 // The template car standing still with no input, on the flat tarmac and on
 // the 20-degree slope, as the game leaves it: the brake holds it, rest
 // damping takes hold, and the tyre forces settle instead of changing sign
-// from one step to the next. On the slope the brake force B x k holds the car
-// at a creep of at most m g sin(20) / (4 x 1.1 x 3500 / 0.4).
+// from one step to the next. On the slope even the sliding brake force B x k
+// alone would keep the creep under m g sin(20) / (4 x 1.1 x 3500 / 0.4).
 TEST(TestGround, StandingCarIsQuiet) {
   struct Case {
     const char* name;
@@ -169,6 +169,53 @@ TEST(TestGround, StandingCarIsQuiet) {
       EXPECT_LT(moved, 0.005f);
       EXPECT_LT(maxSpeed, 0.01f);
     }
+  }
+}
+
+// A car at rest on the 20-degree slope, which its tyres can hold, stays put:
+// parked in neutral, held by the handbrake, or left in first gear of a manual
+// box, facing up or down the slope. After settling it moves less than 5 mm in
+// a minute.
+TEST(TestGround, CarAtRestOnTheSlopeStaysPut) {
+  struct Case {
+    const char* name;
+    bool uphill;
+    bool handbrake;
+    bool manualInFirst;
+  };
+  for (const Case& c : {Case{"parked, facing uphill", true, false, false},
+                        Case{"parked, facing downhill", false, false, false},
+                        Case{"handbrake, facing uphill", true, true, false},
+                        Case{"handbrake, facing downhill", false, true, false},
+                        Case{"manual in first, facing uphill", true, false, true},
+                        Case{"manual in first, facing downhill", false, false, true}}) {
+    SCOPED_TRACE(c.name);
+    eng::testing::ScopedWorld sw;
+    eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+    std::string err;
+    ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
+    auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+    sw.Frames(1);
+    eng::Rigidbody* rb = car->body();
+    ASSERT_NE(rb, nullptr);
+    const eng::Quaternion tilt = eng::Quat::AngleAxis(-20.0f, eng::Vector3(1, 0, 0));
+    const eng::Vector3 n = tilt * eng::Vector3(0, 1, 0);
+    rb->SetRotation(c.uphill ? tilt : tilt * eng::Quat::AngleAxis(180.0f, eng::Vector3(0, 1, 0)));
+    rb->SetPosition(eng::Vector3(-15, 4.66f, 34.27f) + n * (0.5f + 0.64f));
+    rb->SetVelocity(eng::Vector3(0.0f));
+    rb->SetAngularVelocity(eng::Vector3(0.0f));
+    if (c.manualInFirst) {
+      car->transmission.transmissionType = TransmissionType::Manual;
+      car->transmission.SetGear(1);
+    }
+    car->input.SetHandbrake(c.handbrake ? 1.0f : 0.0f);
+    sw.Frames(int(3 / eng::Time::fixedDeltaTime));
+    ASSERT_EQ(car->groundedCount, 4);
+    EXPECT_EQ(car->transmission.Gear(), c.manualInFirst ? 1 : 0);
+    const eng::Vector3 p0 = car->transform()->position();
+    sw.Frames(int(60 / eng::Time::fixedDeltaTime));
+    EXPECT_LT(eng::Vec3::Distance(car->transform()->position(), p0), 0.005f);
+    EXPECT_EQ(car->groundedCount, 4);
   }
 }
 

@@ -9,6 +9,10 @@ namespace offroad {
 
 using eng::Time;
 
+namespace {
+constexpr float kAtRestSpeed = 0.01f;  // m/s
+}  // namespace
+
 void Brakes::SmoothedIntensity(VehicleController* vc, float v, float f) {
   // Advanced once per wheel: the brake builds faster on cars with more wheels.
   for (Wheel* w : vc->wheels) {
@@ -67,7 +71,11 @@ void Brakes::Update(VehicleController* vc) {
     // Pitch: rotation about the car's right axis, positive nose down.
     Vector3 fwd = tr->forward();
     float p = Wrap180(std::asin(Mathf::Clamp(-fwd.y, -1.0f, 1.0f)) * Mathf::Rad2Deg);
-    if ((v == 0 || active) && std::fabs(p) > 10.0f && SignOf(p) == SignOf(fv)) {
+    // A car held still rolls downhill as soon as the hold lets go, whichever
+    // way its last millimetre per second pointed: at rest it counts as rolling
+    // downhill, or the hold would drop every other step and let it creep.
+    const bool downhill = SignOf(p) == SignOf(fv) || std::fabs(fv) < kAtRestSpeed;
+    if ((v == 0 || active) && std::fabs(p) > 10.0f && downhill) {
       float h = Mathf::Clamp01(Mathf::Clamp(std::fabs(p) - 10.0f, 0.0f, 45.0f) * 0.03f);
       float extra = vc->effects.lights.pressingBrake ? f * intensity : 0.0f;
       for (Axle& a : vc->axles) {
