@@ -9,5 +9,6 @@ ENG_REGISTER_COMPONENT(VehicleUpgradeAndSetup);
 ENG_STATIC_RESET([] { VehicleUpgradeAndSetup::obj = nullptr; });
 
 void VehicleUpgradeAndSetup::Awake() { obj = this; }
+void VehicleUpgradeAndSetup::CheckAdditives() {}
 
 }  // namespace offroad

@@ -15,6 +15,8 @@ class VehicleUpgradeAndSetup : public eng::Behaviour {
   eng::Ref<eng::GameObject> currentEngineSound;
 
   void Awake() override;
+  // Re-applies the fuel and engine additives to the car.
+  void CheckAdditives();
 
   template <class V>
   void Visit(V& v) {

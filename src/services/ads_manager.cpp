@@ -18,5 +18,6 @@ void AdsManager::Awake() { ClaimPersistentInstance(this); }
 bool AdsManager::IsRewardedLoaded() { return rewardedAd && rewardedAd->CanShowAd(); }
 
 void AdsManager::TimedInterstitialShow() {}
+void AdsManager::WatchInterstitialAd() {}
 
 }  // namespace offroad

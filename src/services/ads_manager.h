@@ -28,6 +28,8 @@ class AdsManager : public eng::Behaviour {
   bool IsRewardedLoaded();
   // The timed interstitial (shop opening, big-map closing).
   void TimedInterstitialShow();
+  // An interstitial between two steps of play (accepting a mission).
+  void WatchInterstitialAd();
 
   template <class V>
   void Visit(V& v) {

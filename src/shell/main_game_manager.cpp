@@ -23,7 +23,13 @@
 #include "services/in_app_review_controller.h"
 #include "world/map_marker.h"
 #include "world/minimap_element_button.h"
+#include "missions/mission_links.h"
+#include "missions/mission_panels.h"
 #include "missions/missions_controller.h"
+#include "persistence/base64.h"
+#include "persistence/save_record.h"
+#include "persistence/serialization.h"
+#include "player_car/vehicle_upgrade_and_setup.h"
 #include "ownership/shop_controller.h"
 #include "shell/sound_controller.h"
 #include "player_car/spawn_car.h"
@@ -200,7 +206,7 @@ void MainGameManager::InitializeGame() {
 
 void MainGameManager::TutorialPassedLaunch() {
   Show(openBigMapButton, true);
-  if (MissionsController::obj) MissionsController::obj->LoadMissionsData();
+  LoadMissionsData();
   if (!keys::TutorialPassed.IsSet()) CheckLocker();
 
   if (GameObject* shopCamera = GameObject::Find("ShopCamera")) shopCamera->SetActive(false);
@@ -346,6 +352,91 @@ void MainGameManager::SpawnLevel() {
     return;
   }
   Instantiate(level);
+}
+
+}  // namespace offroad
+
+namespace offroad {
+
+// ---- the stored mission state ----
+
+MissionsData MainGameManager::GetMissionsData() {
+  return MissionsController::obj ? MissionsController::obj->BuildMissionsData() : MissionsData{};
+}
+
+void MainGameManager::SetMissionsData(const MissionsData& data) {
+  MissionsController* mc = MissionsController::obj.get();
+  if (!mc) return;
+  mc->ApplyMissionsData(data);
+  mc->UpdateAllStartPoints();
+}
+
+void MainGameManager::SaveMissionsData() {
+  if (!MissionsController::obj) return;
+  const std::vector<uint8_t> bytes = MissionsSerialization::Serialization(GetMissionsData());
+  keys::SerializedMissionsData.Set(Base64::Encode(bytes));
+  MarkWalletChanged();
+}
+
+void MainGameManager::LoadMissionsData() {
+  MissionsController* mc = MissionsController::obj.get();
+  if (!mc) return;
+  const std::string text = keys::SerializedMissionsData.Get();
+  if (!text.empty()) {
+    if (auto bytes = Base64::Decode(text)) {
+      MissionsData data = MissionsSerialization::Deserialization(*bytes);
+      if (!MissionsSerialization::dataIsNull) {
+        SetMissionsData(data);
+        return;
+      }
+      Log::Warning("missions: the stored mission state does not decode (" + MissionsSerialization::error +
+                   "); the scene's table stays");
+    } else {
+      Log::Warning("missions: the stored mission state is not Base64; the scene's table stays");
+    }
+  }
+  // Whatever was stored, a progressed player still gets the offers.
+  mc->UpdateAllStartPoints();
+}
+
+void MainGameManager::BuyCar() {
+  MissionsController* mc = MissionsController::obj.get();
+  if (!mc || keys::SerializedMissionsData.Exists()) return;
+  auto& active = mc->activeMissionsIds;
+  if (!active.empty())
+    if (Mission* head = mc->GetMission(active.front())) head->available = false;
+  std::erase(active, 0);
+  if (std::find(active.begin(), active.end(), 1) == active.end()) active.push_back(1);
+  if (Mission* first = mc->GetMission(0)) first->available = false;
+  SaveMissionsData();
+  Show(newTask, true);
+  if (mc->IsMissionActive(1)) CheckLocker();
+  Show(introTutorialPanel1, true);
+  if (SoundController::obj) SoundController::obj->PlayPopUp();
+  if (spawnedCharacter) Destroy(spawnedCharacter.get());
+  spawnedCharacter = nullptr;
+}
+
+void MainGameManager::HideMissionInfo() {
+  if (!missionInfoPanel) return;
+  if (auto* g = missionInfoPanel->GetComponent<CanvasGroup>()) {
+    g->alpha = 0;
+    g->interactable = false;
+  }
+}
+
+void MainGameManager::UnhideMissionInfo() {
+  if (!missionInfoPanel) return;
+  if (auto* g = missionInfoPanel->GetComponent<CanvasGroup>()) {
+    g->alpha = 1;
+    g->interactable = true;
+  }
+}
+
+void MainGameManager::CloseMissionPanel() {
+  Show(missionPanel, false);
+  if (IsCarAtVenue() || mission_links::MoveCarActive() || IsShown(gasStationPanel.get())) return;
+  ShowDrivingControls();
 }
 
 }  // namespace offroad

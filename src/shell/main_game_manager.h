@@ -21,6 +21,9 @@ namespace offroad {
 class MainMenu;
 class LoadScene;
 class LevelUp;
+class MissionInfo;
+class MissionCompleted;
+struct MissionsData;
 
 class MainGameManager : public eng::Behaviour {
  public:
@@ -93,8 +96,8 @@ class MainGameManager : public eng::Behaviour {
   eng::Ref<eng::GameObject> arrowsFromCarShopToGasStation;
 
   // Mission and story panels.
-  eng::Ref<eng::GameObject> missionInfoPanel;
-  eng::Ref<eng::GameObject> missionCompletedPanel;
+  eng::Ref<MissionInfo> missionInfoPanel;
+  eng::Ref<MissionCompleted> missionCompletedPanel;
   eng::Ref<LevelUp> levelUpPanel;
   eng::Ref<eng::GameObject> missionProgressPanel;
   eng::Ref<eng::GameObject> specialObjectNotificationPanel;
@@ -191,6 +194,18 @@ class MainGameManager : public eng::Behaviour {
   void CheckAndLaunchTimedInterstitial();
   void Restart();
   void SpawnLevel();
+
+  // The stored mission state ("SerializedMissionsData").
+  MissionsData GetMissionsData();
+  void SetMissionsData(const MissionsData& data);
+  void SaveMissionsData();
+  void LoadMissionsData();
+  // After every car purchase; the tutorial's first purchase moves it on.
+  void BuyCar();
+  // The big map hides the accept panel and restores it.
+  void HideMissionInfo();
+  void UnhideMissionInfo();
+  void CloseMissionPanel();
 
   template <class V>
   void Visit(V& v) {
@@ -324,6 +339,12 @@ class MainGameManager : public eng::Behaviour {
     v.method("CheckAndLaunchTimedInterstitial", &MainGameManager::CheckAndLaunchTimedInterstitial);
     v.method("Restart", &MainGameManager::Restart);
     v.method("SpawnLevel", &MainGameManager::SpawnLevel);
+    v.method("SaveMissionsData", &MainGameManager::SaveMissionsData);
+    v.method("LoadMissionsData", &MainGameManager::LoadMissionsData);
+    v.method("BuyCar", &MainGameManager::BuyCar);
+    v.method("HideMissionInfo", &MainGameManager::HideMissionInfo);
+    v.method("UnhideMissionInfo", &MainGameManager::UnhideMissionInfo);
+    v.method("CloseMissionPanel", &MainGameManager::CloseMissionPanel);
   }
 
  private:

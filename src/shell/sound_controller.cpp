@@ -42,5 +42,11 @@ void SoundController::PlayCarServiceDoorClose() {
 }
 
 void SoundController::PlayPopUp() { PlayIfThere(popUpSound); }
+void SoundController::PlayRefuelSound() {
+  if (refuelSound && !refuelSound->isPlaying()) refuelSound->Play();
+}
+void SoundController::StopRefuelSound() {
+  if (refuelSound && refuelSound->isPlaying()) refuelSound->Stop();
+}
 
 }  // namespace offroad

@@ -24,6 +24,7 @@ class SoundController : public eng::Behaviour {
   eng::Ref<eng::AudioSource> levelUp;
   eng::Ref<eng::AudioSource> carServiceDoor;
   eng::Ref<eng::AudioSource> popUpSound;
+  eng::Ref<eng::AudioSource> refuelSound;
   std::shared_ptr<eng::AudioClip> garageDoorOpen;
   std::shared_ptr<eng::AudioClip> garageDoorClose;
   std::shared_ptr<eng::AudioMixer> birdsMixer;      // "MasterVolume"
@@ -40,6 +41,8 @@ class SoundController : public eng::Behaviour {
   void PlayCarServiceDoorOpen();
   void PlayCarServiceDoorClose();
   void PlayPopUp();
+  void PlayRefuelSound();  // once; a second call while it plays does nothing
+  void StopRefuelSound();
 
   template <class V>
   void Visit(V& v) {
@@ -47,6 +50,7 @@ class SoundController : public eng::Behaviour {
     v.field("levelUp", levelUp);
     v.field("carServiceDoor", carServiceDoor);
     v.field("popUpSound", popUpSound);
+    v.field("refuelSound", refuelSound);
     v.field("garageDoorOpen", garageDoorOpen);
     v.field("garageDoorClose", garageDoorClose);
     v.field("birdsMixer", birdsMixer);

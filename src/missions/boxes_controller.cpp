@@ -1,0 +1,131 @@
+#include "missions/boxes_controller.h"
+
+#include "platform/core/gameobject.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/resources.h"
+#include "platform/core/statics.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "missions/missions_controller.h"
+#include "shell/keys.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(BoxController);
+ENG_REGISTER_COMPONENT(BoxesController);
+ENG_REGISTER_COMPONENT(MissionTruckController);
+ENG_STATIC_RESET([] { BoxesController::obj = nullptr; });
+
+eng::GameObject* SpawnTemplate(const std::string& path, eng::Transform* parent) {
+  auto prefab = eng::Resources::Load<eng::Prefab>(path);
+  if (!prefab) return nullptr;
+  return eng::Instantiate(prefab, parent);
+}
+
+std::string BoxController::GetDefaultBoxResourceName(Employer employer) {
+  switch (employer) {
+    case Employer::Harbor: return DefaultHarborBoxTemplateName;
+    case Employer::CarService: return DefaultCarServiceBoxTemplateName;
+    case Employer::WaterDelivery: return DefaultWaterDeliveryBoxTemplateName;
+    case Employer::Farmer: return DefaultFarmBoxTemplateName;
+    case Employer::SantaClaus: return DefaultChristmasBoxTemplateName;
+    default: return DefaultOfficeBoxTemplateName;  // out-of-range values too
+  }
+}
+
+std::string BoxController::GetCustomBoxResourceName(Employer e) const {
+  switch (e) {
+    case Employer::Harbor: return customHarborBoxTemplateName;
+    case Employer::CarService: return customCarServiceBoxTemplateName;
+    case Employer::WaterDelivery: return customWaterDeliveryBoxTemplateName;
+    case Employer::Farmer: return customFarmBoxTemplateName;
+    case Employer::SantaClaus: return customChristmasBoxTemplateName;
+    default: return customOfficeBoxTemplateName;
+  }
+}
+
+std::string BoxController::GetResolvedBoxResourceName(const std::string& explicitBoxName, Employer e,
+                                                       const BoxController* source) {
+  if (!explicitBoxName.empty()) return explicitBoxName;
+  if (source) {
+    std::string custom = source->GetCustomBoxResourceName(e);
+    if (!custom.empty()) return custom;
+  }
+  return GetDefaultBoxResourceName(e);
+}
+
+void BoxController::SetCollidersEnabled(eng::GameObject* go, bool enabled) {
+  if (!go) return;
+  for (eng::Collider* c : go->GetComponentsInChildren<eng::Collider>(true)) c->SetEnabled(enabled);
+}
+
+void BoxController::ActivateBox() {
+  const std::string name = GetResolvedBoxResourceName(boxToActivateName, employer, this);
+  if (eng::GameObject* box = SpawnTemplate("Boxes/" + name, transform())) {
+    instantiatedBox = box;
+    // The box rides without physical contact.
+    SetCollidersEnabled(box, false);
+  }
+  boxToActivateName.clear();
+}
+
+void BoxesController::Awake() { obj = this; }
+
+void BoxesController::ActivateBoxes(int n, Employer e, const std::string& name) {
+  for (int i = 0; i < n; ++i) {
+    BoxController* free = nullptr;
+    for (auto& slot : boxes) {
+      if (slot && !slot->instantiatedBox) {
+        free = slot.get();
+        break;
+      }
+    }
+    if (!free) break;  // the trunk gates keep the count within the car's rating
+    free->boxToActivateName = name;
+    free->employer = e;
+    free->gameObject()->SetActive(true);
+    free->ActivateBox();
+  }
+  boxesActivated = true;
+}
+
+void BoxesController::DeactivateBoxes(Employer e) {
+  for (auto& slot : boxes) {
+    if (!slot || slot->employer != e) continue;
+    if (slot->instantiatedBox) eng::Destroy(slot->instantiatedBox.get());
+    slot->instantiatedBox = nullptr;
+    slot->gameObject()->SetActive(false);
+  }
+  boxesActivated = false;
+}
+
+int BoxesController::LoadedBoxes() const {
+  int n = 0;
+  for (auto& slot : boxes) n += slot && slot->instantiatedBox ? 1 : 0;
+  return n;
+}
+
+// The car has just been built: the story missions whose cargo is not one of
+// the table's boxes restore it here.
+void BoxesController::OnEnable() {
+  auto firstEmpty = [&] { return !boxes.empty() && boxes[0] && !boxes[0]->instantiatedBox; };
+  if (keys::LastCheckPointOnMission.Exists(65) && keys::LastCheckPointOnMission.Get(65) == 1 && firstEmpty())
+    ActivateBoxes(1, Employer::Police, "UFO");
+  if (MissionsController::obj && MissionsController::obj->IsMissionActive(66) && firstEmpty()) {
+    const int progress = keys::LastCheckPointOnMission.Get(66);
+    static const char* kParts[] = {"Ufo_part0", "Ufo_part1", "Ufo_part2"};
+    for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kParts[i]);
+  }
+}
+
+void MissionTruckController::OnEnable() {
+  const int id = keys::MissionCarId.Get();
+  for (size_t i = 0; i < truckTypes.size(); ++i) {
+    if (id != int(i) + 1) continue;
+    for (auto& o : truckTypes[i].truckObjects)
+      if (o) o->SetActive(true);
+  }
+}
+
+}  // namespace offroad

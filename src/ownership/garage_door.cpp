@@ -1,0 +1,15 @@
+#include "ownership/garage_door.h"
+
+#include "platform/anim/animator.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/transform.h"
+#include "platform/core/statics.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(GarageDoor);
+ENG_STATIC_RESET([] { GarageDoor::obj = nullptr; });
+
+void GarageDoor::Awake() { obj = this; }
+
+}  // namespace offroad
