@@ -13,6 +13,7 @@
 #include "platform/localization/localization.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/services/games_service.h"
 #include "platform/services/services.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
@@ -74,6 +75,9 @@ const Option kOptions[] = {
      [](Options& o, const std::string&, std::string&) { return o.strict = true; }},
     {"--data-dir", "DIR", "the data folder: prefs.db, logs/offroad.log, cloud/; default $XDG_DATA_HOME/offroad",
      [](Options& o, const std::string& v, std::string&) { return o.dataDir = v, true; }},
+    {"--cloud-dir", "DIR", "the games service's saved games; default <data-dir>/cloud. Two data folders\n"
+                           "                        given one cloud folder play as two devices of one player",
+     [](Options& o, const std::string& v, std::string&) { return o.cloudDir = v, true; }},
     {"--load-store", "FILE", "merges a store file (the --dump-store form) into the store before the first\n"
                              "                        frame; a bad file changes nothing and fails the run",
      [](Options& o, const std::string& v, std::string&) { return o.loadStore = v, true; }},
@@ -195,13 +199,20 @@ int Run(const Options& opt) {
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   std::error_code ec;
   fs::create_directories(fs::path(dataDir) / "logs", ec);
-  fs::create_directories(fs::path(dataDir) / "cloud", ec);
   if (ec) {
     std::cerr << "offroad: cannot create the data folder " << dataDir << ": " << ec.message() << "\n";
     return 1;
   }
   Log::OpenFile((fs::path(dataDir) / "logs" / "offroad.log").string());
+  // Two data folders given one cloud folder play as two devices of a player.
+  const std::string cloudDir = opt.cloudDir.empty() ? (fs::path(dataDir) / "cloud").string() : opt.cloudDir;
+  fs::create_directories(cloudDir, ec);
+  if (ec) {
+    std::cerr << "offroad: cannot create the cloud folder " << cloudDir << ": " << ec.message() << "\n";
+    return 1;
+  }
   Services::SetDataDir(dataDir);
+  LocalGamesService::SetCloudDir(cloudDir);
 
   auto store = std::make_unique<SqlitePrefStore>((fs::path(dataDir) / "prefs.db").string());
   if (!store->isOpen()) {

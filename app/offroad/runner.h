@@ -14,6 +14,7 @@ struct Options {
   std::string scene;       // empty: index 0 of the scene list
   std::string script;      // input script file
   std::string dataDir;     // empty: the user's data folder
+  std::string cloudDir;    // the games service's saved games; empty: <dataDir>/cloud
   std::string loadStore;   // JSON file merged into the store before the first frame
   bool dumpStore = false;  // print the store as JSON at exit
   std::string assets;      // empty: found by Assets::Root()

@@ -11,6 +11,7 @@ ENG_REGISTER_COMPONENT(AdsManager);
 ENG_STATIC_RESET([] {
   AdsManager::obj = nullptr;
   AdsManager::tutorial_ads_enable = true;
+  AdsManager::IsAnalyticsInitialized = false;
 });
 
 void AdsManager::Awake() { ClaimPersistentInstance(this); }

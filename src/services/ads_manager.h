@@ -18,6 +18,8 @@ class AdsManager : public eng::Behaviour {
 
   // Remote value: ads allowed before the tutorial is passed.
   static inline bool tutorial_ads_enable = true;
+  // The analytics service is ready; the cloud sync sends user properties only then.
+  static inline bool IsAnalyticsInitialized = false;
 
   void Awake() override;
 

@@ -206,7 +206,10 @@ TEST(Flow, StartScreenWaitsForTheFirstSyncThenOffersThePanelThatFits) {
   m.menu->gameObject()->SetActive(true);
   EXPECT_TRUE(m.loading->activeSelf()) << "waiting for the sync";
   EXPECT_FALSE(m.play->activeSelf());
-  sw.Frames(1);  // the manager's first frame ends the initial sync
+  sw.Frames(1);
+  EXPECT_FALSE(sync->InitialCloudSyncFinished()) << "the games service answers on later frames";
+  EXPECT_TRUE(m.loading->activeSelf());
+  sw.Frames(4);  // sign-in, open, read
   EXPECT_TRUE(sync->InitialCloudSyncFinished());
   EXPECT_FALSE(m.loading->activeSelf());
   EXPECT_TRUE(m.play->activeSelf());

@@ -39,7 +39,7 @@ std::string TextAt(const std::string& path) {
 }
 
 void PlayFirstLaunch(eng::testing::ScopedWorld& sw) {
-  sw.Frames(2);
+  ASSERT_TRUE(offroad::testing::UntilFirstSync(sw));
   ASSERT_TRUE(Shown("Canvas/StartScreen/LanguagePanel")) << "the very first launch offers the language panel";
   EXPECT_FALSE(Shown("Canvas/StartScreen/PlayButton"));
   ASSERT_TRUE(Tap("Canvas/StartScreen/LanguagePanel/NextButton"));
@@ -143,7 +143,7 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   Log::Capture log;
   std::string err;
   ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
-  sw.Frames(2);
+  ASSERT_TRUE(offroad::testing::UntilFirstSync(sw));
   EXPECT_TRUE(Shown("Canvas/StartScreen/PlayButton")) << "Play at once";
   EXPECT_FALSE(Shown("Canvas/StartScreen/LanguagePanel"));
   EXPECT_TRUE(Shown("Canvas/HUD/OpenBigMapButton")) << "the world resumed behind the start screen";

@@ -12,6 +12,7 @@
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui.h"
+#include "cloud/synchronization_manager.h"
 
 namespace offroad::testing {
 
@@ -24,6 +25,19 @@ T* Make(const char* name, std::function<void(T&)> setup = {}) {
   if (setup) setup(*c);
   go->SetActive(true);
   return c;
+}
+
+// Runs frames until the first cloud sync has ended (the games service
+// answers on later frames), then one more; false when it never ends.
+inline bool UntilFirstSync(eng::testing::ScopedWorld& sw, int maxFrames = 120) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (SynchronizationManager::obj && SynchronizationManager::obj->InitialCloudSyncFinished()) {
+      sw.Frames(1);
+      return true;
+    }
+    sw.Frames(1);
+  }
+  return false;
 }
 
 inline bool LoadGameScene(std::string* error) {

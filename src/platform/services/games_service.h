@@ -30,6 +30,9 @@ struct SavedGameMetadata {
   double totalTimePlayed = 0;  // seconds
   std::chrono::system_clock::time_point lastModifiedTimestamp{};
   bool isOpen = false;  // reads and commits need an open saved game
+  // Which stored version this describes; a commit made from an older one
+  // meets a newer version another device committed meanwhile.
+  uint64_t generation = 0;
 };
 
 // Fields left empty keep their value.
@@ -79,16 +82,34 @@ class IGamesService {
   static void Set(std::shared_ptr<IGamesService> instance);
 };
 
-// Saved games are files in the cloud folder: <data>/cloud/<stem>.bin (the
-// bytes) and <stem>.meta.json (name, description, played seconds, UTC
-// modification time in ms), where <stem> is the name made safe for a file
-// (FileStem). Without a data folder they live in memory. Names must be 1 to
-// 100 bytes; others answer BadInputError. Sign-in succeeds unless scripted;
+// Saved games are files in the cloud folder (<data>/cloud unless
+// SetCloudDir chose another, which two data folders may share, as two
+// devices of one player share the service). Per saved game, with <stem> the
+// name made safe for a file (FileStem):
+//   <stem>.g<N>.bin    the bytes of generation N, exactly as committed
+//   <stem>.meta.json   name, description, played seconds, UTC modification
+//                      time in ms, and the generation's file, size and CRC-32
+// Commit rule: the bytes go to a temporary file that is flushed, synced and
+// renamed to <stem>.g<N>.bin; then the metadata naming it goes the same way
+// over <stem>.meta.json. That last rename is the commit: a reader trusts only
+// the metadata, so a process killed at any moment leaves the previous
+// version or the new one whole. Older generations and stray temporary files
+// are removed after the commit. (A metadata file without a generation names
+// <stem>.bin, the layout of earlier builds.)
+//
+// Without a data folder saved games live in memory. Names must be 1 to 100
+// bytes; others answer BadInputError. Sign-in succeeds unless scripted;
 // saved games and achievements answer AuthenticationError / false until it
-// does.
+// does. When two versions meet (StageConflict, or a commit over a version
+// another device committed after this open), the one with the longest played
+// time is kept.
 class LocalGamesService : public IGamesService {
  public:
-  enum class Op { Open, Read, Commit };
+  enum class Op { Open, Read, Commit, SilentSignIn, InteractiveSignIn, Count };
+  // How an operation answers when nothing is queued for it.
+  enum class Answer { Normal, Fail, Never };
+  // Where a commit can be cut short, as a process killed there would leave it.
+  enum class CommitStep { BytesHalfWritten, BytesWritten, BytesRenamed, MetaHalfWritten, MetaWritten, MetaRenamed };
   struct SavedGameVersion {
     std::vector<uint8_t> data;
     double totalTimePlayed = 0;
@@ -116,17 +137,34 @@ class LocalGamesService : public IGamesService {
   void IncrementAchievement(const std::string& achievementId, int steps, std::function<void(bool)> done) override;
 
   // --- scripting ---
-  // Sign-in answers, used once each in order; Success when none is queued.
+  // Sign-in answers, used once each in order; then the standing answer
+  // (Success unless SetSignInAnswer changed it).
   void QueueSilentSignIn(SignInStatus status) { silentQueue_.push_back(status); }
   void QueueInteractiveSignIn(SignInStatus status) { interactiveQueue_.push_back(status); }
+  void SetSignInAnswer(bool interactive, SignInStatus status) { (interactive ? interactiveAnswer_ : silentAnswer_) = status; }
   // The next call of that operation fails with `status`.
   void QueueFailure(Op op, SavedGameRequestStatus status) { failures_[int(op)].push_back(status); }
+  // Every later call: answered as usual, failed (InternalError, or the
+  // sign-in's standing error), or never answered.
+  void SetAnswer(Op op, Answer answer) { answers_[int(op)] = answer; }
+  // The next commit stops at `step` and never answers, as if the process died.
+  void InterruptNextCommit(CommitStep step) { interrupt_ = step; }
   // The next open of `filename` finds these two versions in conflict.
   void StageConflict(const std::string& filename, SavedGameVersion original, SavedGameVersion unmerged);
   // Writes a saved game directly, as another device would have.
   bool PutSavedGame(const std::string& filename, const SavedGameVersion& version);
   std::optional<SavedGameVersion> GetSavedGame(const std::string& filename) const;
+  // Seconds before every answer, and per operation (wins over the common one).
   void SetLatency(double seconds) { latency_ = seconds; }
+  void SetLatency(Op op, double seconds) { opLatency_[int(op)] = seconds; }
+
+  // Reads the services file's "gamesService" section (the section's JSON
+  // text). False with `error` naming the bad entry; nothing is changed then.
+  //   "silentSignIn", "interactiveSignIn": "success" | "canceled" | "error" | "never"
+  //   "open", "read", "commit": "success" | "error" | "never"
+  //   "failFirst": {"open"|"read"|"commit": n}   the first n calls fail
+  //   "delay": seconds for every answer; "delays": {"<operation>": seconds}
+  bool Configure(std::string_view sectionJson, std::string* error);
 
   // --- record ---
   int silentSignIns() const { return silentSignIns_; }
@@ -143,26 +181,36 @@ class LocalGamesService : public IGamesService {
   // every other byte written as %XX, so distinct names never share a file
   // and no name reaches outside the folder. Empty for an invalid name.
   static std::string FileStem(std::string_view filename);
-  // <data>/cloud, or empty without a data folder.
+  // The cloud folder: the one set, else <data>/cloud, else empty (memory).
   static std::string CloudDir();
+  static void SetCloudDir(std::string dir);
 
   static LocalGamesService* Current();
 
  private:
-  void SignIn(std::deque<SignInStatus>& queue, std::function<void(SignInStatus)> done);
+  struct Stored {
+    SavedGameVersion version;
+    uint64_t generation = 0;
+  };
+  void SignIn(Op op, std::deque<SignInStatus>& queue, SignInStatus standing, std::function<void(SignInStatus)> done);
   std::optional<SavedGameRequestStatus> TakeFailure(Op op);
+  double LatencyOf(Op op) const;
   bool IsOpen(const std::string& filename) const;
-  bool Load(const std::string& filename, SavedGameVersion* out, bool* exists) const;
-  bool Store(const std::string& filename, const SavedGameVersion& v);
+  bool Load(const std::string& filename, Stored* out, bool* exists) const;
+  bool Store(const std::string& filename, const SavedGameVersion& v, uint64_t generation);
   bool Remove(const std::string& filename);
   SavedGameMetadata MetadataOf(const std::string& filename, const SavedGameVersion& v, bool open) const;
 
   bool authenticated_ = false;
   double latency_ = 0;
+  std::optional<double> opLatency_[int(Op::Count)];
+  Answer answers_[int(Op::Count)] = {};
+  SignInStatus silentAnswer_ = SignInStatus::Success, interactiveAnswer_ = SignInStatus::Success;
+  std::optional<CommitStep> interrupt_;
   std::deque<SignInStatus> silentQueue_, interactiveQueue_;
-  std::deque<SavedGameRequestStatus> failures_[3];
+  std::deque<SavedGameRequestStatus> failures_[int(Op::Count)];
   std::map<std::string, std::pair<SavedGameVersion, SavedGameVersion>> conflicts_;
-  std::map<std::string, SavedGameVersion> memory_;  // without a data folder
+  std::map<std::string, Stored> memory_;  // without a data folder
   std::map<std::string, int> open_;  // open handles per name
   int silentSignIns_ = 0, interactiveSignIns_ = 0, commitCount_ = 0, conflictsResolved_ = 0;
   std::vector<OpenRecord> opens_;
