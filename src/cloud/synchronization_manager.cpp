@@ -185,7 +185,7 @@ void SynchronizationManager::Update() {
 }
 
 void SynchronizationManager::StartSyncronize() {
-  if (!authenticated) return;
+  if (!authenticated || stoppedForUpdate_) return;
   if (passRunning_) {
     needSync = true;
     return;
@@ -260,6 +260,7 @@ void SynchronizationManager::OnSavedGameRead(const std::vector<uint8_t>& bytes, 
   if (decoded && versionId < record.versionCode) {
     Log::Warning("Cloud sync: the saved game comes from a newer version of the game (" +
                  std::to_string(record.versionCode) + " > " + std::to_string(versionId) + "); sync stopped");
+    stoppedForUpdate_ = true;  // nothing more goes up from this build
     CompleteInitialCloudSync();
     MainMenu::needUpdateGame = true;
     MainGameManager::gameWasStarted = false;

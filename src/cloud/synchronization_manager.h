@@ -152,6 +152,7 @@ class SynchronizationManager : public eng::Behaviour {
   bool claimed_ = false;
   bool automaticInteractiveSignInUsed_ = false;
   bool passRunning_ = false;
+  bool stoppedForUpdate_ = false;
   uint64_t pass_ = 0;  // answers of an earlier pass are dropped
   enum class UploadResult { None, Pending, Succeeded, Failed };
   UploadResult upload_ = UploadResult::None;
