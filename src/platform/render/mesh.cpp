@@ -6,6 +6,7 @@
 
 #include "platform/core/reflect_json.h"
 #include "platform/log/log.h"
+#include "platform/render/primitives.h"
 
 namespace eng {
 
@@ -175,7 +176,15 @@ struct MeshFile {
 };
 
 // <path>.mesh.json: {"vertices", "normals", "uv", "triangles" | "submeshes"}.
+// "Primitives/<Name>" is a built-in shape; no file is read.
 std::shared_ptr<Resource> LoadMesh(const std::string& path, std::string& error) {
+  constexpr std::string_view kPrimitives = "Primitives/";
+  if (path.compare(0, kPrimitives.size(), kPrimitives) == 0) {
+    auto m = Primitives::Create(std::string_view(path).substr(kPrimitives.size()));
+    if (!m) error = "no built-in shape '" + path + "'";
+    else m->path = path;
+    return m;
+  }
   return LoadJsonResource(path, ".mesh.json", error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
     MeshFile mf;
     ReadValue(j, mf, ctx);

@@ -1,0 +1,332 @@
+#include "platform/window/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/render/settings.h"
+
+namespace eng::win {
+
+void DrawList::Clear() {
+  opaque.clear();
+  transparent.clear();
+  shadowCasters.clear();
+  particles.clear();
+  sun = nullptr;
+  shadows = false;
+  stats = {};
+}
+
+// --- poses ---
+
+void PoseHistory::RecordStep() {
+  ++steps_;
+  for (auto& go : World::Get().objects()) {
+    if (go->IsDestroying() || !go->activeInHierarchy()) continue;
+    auto* rb = go->GetComponent<Rigidbody>();
+    if (!rb) continue;
+    Transform* t = go->transform();
+    auto [it, fresh] = poses_.try_emplace(t);
+    Pose& p = it->second;
+    const Vector3 pos = t->position();
+    const Quaternion rot = t->rotation();
+    // A body that skipped a step (just made, or reactivated) starts still.
+    if (fresh || !p.body || p.step + 1 != steps_) {
+      p.body = t;
+      p.prevPos = pos;
+      p.prevRot = rot;
+    } else {
+      p.prevPos = p.pos;
+      p.prevRot = p.rot;
+    }
+    p.pos = pos;
+    p.rot = rot;
+    p.step = steps_;
+  }
+  for (auto it = poses_.begin(); it != poses_.end();)
+    it = (!it->second.body || it->second.step != steps_) ? poses_.erase(it) : std::next(it);
+}
+
+float PoseHistory::Alpha() {
+  if (Time::fixedDeltaTime <= 0) return 1;
+  return Mathf::Clamp01(float((Time::time - Time::fixedTime) / double(Time::fixedDeltaTime)));
+}
+
+Matrix4x4 PoseHistory::WorldMatrix(const Transform* t, float alpha) const {
+  Matrix4x4 own = t->localToWorldMatrix();
+  if (poses_.empty()) return own;
+  for (const Transform* a = t; a; a = a->parent()) {
+    auto it = poses_.find(a);
+    if (it == poses_.end()) continue;
+    const Pose& p = it->second;
+    // Code that moved the body since the step (a reset, a teleport) wins.
+    if (a->position() != p.pos || a->rotation() != p.rot) return own;
+    Vector3 pos = glm::mix(p.prevPos, p.pos, alpha);
+    Quaternion rot = glm::slerp(p.prevRot, p.rot, alpha);
+    Matrix4x4 drawn = glm::translate(Matrix4x4(1), pos) * glm::mat4_cast(rot);
+    Matrix4x4 now = glm::translate(Matrix4x4(1), p.pos) * glm::mat4_cast(p.rot);
+    return drawn * glm::inverse(now) * own;
+  }
+  return own;
+}
+
+// --- terrain ---
+
+const Mesh* TerrainMeshes::Get(const TerrainCollider& t) {
+  const auto& h = t.EffectiveHeights();
+  Entry& e = cache_[&t];
+  if (e.mesh && e.owner.get() == &t && e.heights == h.data() && e.count == h.size() && e.width == t.width() &&
+      e.depth == t.depth())
+    return e.mesh.get();
+  const int n = t.resolution();
+  if (n < 2 || h.size() != size_t(n) * size_t(n)) return nullptr;
+  auto m = std::make_shared<Mesh>();
+  m->name = "Terrain";
+  m->vertices.reserve(h.size());
+  m->uv.reserve(h.size());
+  const float sx = t.width() / float(n - 1), sz = t.depth() / float(n - 1);
+  for (int iz = 0; iz < n; ++iz)
+    for (int ix = 0; ix < n; ++ix) {
+      m->vertices.push_back({float(ix) * sx, h[size_t(iz * n + ix)], float(iz) * sz});
+      m->uv.push_back({float(ix) / float(n - 1), float(iz) / float(n - 1)});
+    }
+  std::vector<int> tris;
+  tris.reserve(size_t(n - 1) * size_t(n - 1) * 6);
+  for (int iz = 0; iz + 1 < n; ++iz)
+    for (int ix = 0; ix + 1 < n; ++ix) {
+      int a = iz * n + ix, b = a + n, c = b + 1, d = a + 1;
+      // Clockwise seen from above.
+      tris.insert(tris.end(), {a, b, c, a, c, d});
+    }
+  m->SetTriangles(tris);
+  m->RecalculateNormals();
+  m->RecalculateBounds();
+  e = {Ref<Object>(const_cast<TerrainCollider*>(&t)), h.data(), h.size(), t.width(), t.depth(), m};
+  return e.mesh.get();
+}
+
+// --- particles ---
+
+namespace {
+float Rand01(uint32_t& s) {
+  s = s * 1664525u + 1013904223u;
+  return float(s >> 8) / float(1u << 24);
+}
+}  // namespace
+
+void ParticleVisuals::Update(float dt) {
+  for (auto it = systems_.begin(); it != systems_.end();) it = it->second.owner ? std::next(it) : systems_.erase(it);
+  for (ParticleSystem* ps : FindObjectsOfType<ParticleSystem>()) {
+    Sys& s = systems_[ps];
+    if (!s.owner) {
+      s.owner = ps;
+      s.seen = ps->emittedCount();
+    }
+    const long long count = ps->emittedCount();
+    if (count < s.seen) s.ps.clear();  // cleared
+    long long fresh = std::max(0LL, count - s.seen);
+    s.seen = count;
+    const size_t cap = size_t(std::max(0, ps->main.maxParticles));
+    fresh = std::min<long long>(fresh, (long long)cap);
+    const Vector3 origin = ps->transform()->position();
+    for (long long i = 0; i < fresh; ++i) {
+      Vector3 dir(Rand01(s.rng) * 2 - 1, Rand01(s.rng) * 2 - 1, Rand01(s.rng) * 2 - 1);
+      if (glm::dot(dir, dir) < 1e-4f) dir = {0, 1, 0};
+      dir = glm::normalize(dir);
+      s.ps.push_back({origin + dir * ps->shape.radius * Rand01(s.rng), dir * ps->main.startSpeed, 0,
+                      std::max(0.01f, ps->main.startLifetime), ps->main.startSize, ps->main.startColor});
+    }
+    for (auto& p : s.ps) {
+      p.age += dt;
+      p.pos += p.vel * dt;
+    }
+    s.ps.erase(std::remove_if(s.ps.begin(), s.ps.end(), [](const P& p) { return p.age >= p.life; }), s.ps.end());
+    if (s.ps.size() > cap) s.ps.erase(s.ps.begin(), s.ps.begin() + long(s.ps.size() - cap));
+  }
+}
+
+void ParticleVisuals::Append(std::vector<Billboard>& out) const {
+  for (auto& [k, s] : systems_) {
+    auto* ps = static_cast<const ParticleSystem*>(static_cast<const Component*>(s.owner.get() ? k : nullptr));
+    if (!ps || !ps->gameObject()->activeInHierarchy()) continue;
+    for (auto& p : s.ps) {
+      Color c = p.color;
+      c.a *= 1 - p.age / p.life;  // fades out over its life
+      out.push_back({p.pos, p.size, c});
+    }
+  }
+}
+
+// --- the list ---
+
+namespace {
+
+struct BatchKey {
+  const Mesh* mesh;
+  int submesh;
+  const Material* material;
+  bool receive;
+  bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+  size_t operator()(const BatchKey& k) const {
+    size_t h = std::hash<const void*>()(k.mesh);
+    h = h * 31 + size_t(k.submesh);
+    h = h * 31 + std::hash<const void*>()(k.material);
+    return h * 2 + size_t(k.receive);
+  }
+};
+
+bool IsTransparent(const Material* m) {
+  return m && (m->renderQueue >= 3000 || (m->HasProperty("_Color") && m->color().a < 0.999f));
+}
+
+int TriangleCount(const Mesh& m, int submesh) { return int(m.GetTriangles(submesh).size() / 3); }
+
+}  // namespace
+
+Matrix4x4 ViewMatrix(const Camera& camera) {
+  const Transform* t = camera.transform();
+  Matrix4x4 camToWorld = glm::translate(Matrix4x4(1), t->position()) * glm::mat4_cast(t->rotation());
+  // The game's frame is left-handed with z forward; GL looks down -z.
+  return glm::scale(Matrix4x4(1), Vector3(1, 1, -1)) * glm::inverse(camToWorld);
+}
+
+Matrix4x4 ProjectionMatrix(const Camera& camera, float aspect) {
+  const float n = std::max(1e-4f, camera.nearClipPlane), f = std::max(n * 1.001f, camera.farClipPlane);
+  if (camera.orthographic) {
+    float h = camera.orthographicSize;
+    return glm::ortho(-h * aspect, h * aspect, -h, h, n, f);
+  }
+  return glm::perspective(camera.fieldOfView * Mathf::Deg2Rad, aspect, n, f);
+}
+
+void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
+  out.Clear();
+  // The sun: the scene's chosen one, else the first directional light on.
+  const Light* sun = RenderSettings::sun.get();
+  if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
+  if (!sun)
+    for (Light* l : FindObjectsOfType<Light>())
+      if (l->type == LightType::Directional && l->isActiveAndEnabled()) {
+        sun = l;
+        break;
+      }
+  out.sun = sun;
+  if (sun) out.sunDirection = sun->transform()->forward();
+  auto pipe = QualitySettings::renderPipeline();
+  out.shadowDistance = std::min(pipe ? pipe->shadowDistance : QualitySettings::shadowDistance, camera.farClipPlane);
+  out.shadows = sun && sun->shadows != LightShadows::None && sun->intensity > 0 && out.shadowDistance > 0;
+
+  const Vector3 camPos = camera.transform()->position();
+  const auto planes = camera.GetFrustumPlanes();
+  const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+
+  // Renderers a LOD group leaves out at this distance.
+  std::unordered_set<const Renderer*> lodHidden;
+  for (LODGroup* g : FindObjectsOfType<LODGroup>()) {
+    if (!g->isActiveAndEnabled() || g->lodCount() == 0) continue;
+    int pick = g->forcedLOD();
+    if (pick < 0 || pick >= g->lodCount()) {
+      float dist = std::max(1e-3f, glm::length(g->transform()->position() - camPos));
+      float rel = camera.orthographic ? g->size / (2 * camera.orthographicSize)
+                                      : g->size / (2 * dist * tanHalf) * QualitySettings::lodBias;
+      pick = g->lodCount();  // culled past the last level
+      for (int i = 0; i < g->lodCount(); ++i)
+        if (rel >= g->GetLODs()[size_t(i)].screenRelativeTransitionHeight) {
+          pick = i;
+          break;
+        }
+    }
+    for (int i = 0; i < g->lodCount(); ++i)
+      if (i != pick)
+        for (auto& r : g->GetLODs()[size_t(i)].renderers)
+          if (r) lodHidden.insert(r.get());
+  }
+
+  std::unordered_map<BatchKey, size_t, BatchKeyHash> opaqueAt, shadowAt;
+  auto add = [&](std::vector<DrawBatch>& list, std::unordered_map<BatchKey, size_t, BatchKeyHash>& at,
+                 const BatchKey& k, const Matrix4x4& model) {
+    auto [it, fresh] = at.try_emplace(k, list.size());
+    if (fresh) list.push_back({k.mesh, k.submesh, k.material, k.receive, {}});
+    list[it->second].models.push_back(model);
+  };
+  struct Far {
+    float d2;
+    DrawBatch b;
+  };
+  std::vector<Far> transparent;
+
+  auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model) {
+    const Bounds wb = mesh->bounds().Transformed(model);
+    const int layer = go->layer();
+    const bool drawn = !r || r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
+    const bool seen = drawn && camera.CanSee(wb, layer);
+    const bool casts = out.shadows && (!r || r->shadowCastingMode != ShadowCastingMode::Off) &&
+                       glm::length(wb.center - camPos) - glm::length(wb.extents) <= out.shadowDistance &&
+                       (sun->cullingMask.value & (1 << layer));
+    if (seen) ++out.stats.visibleRenderers;
+    else if (drawn) ++out.stats.culledRenderers;
+    if (!seen && !casts) return;
+    const int subs = std::max(1, mesh->subMeshCount());
+    for (int s = 0; s < subs; ++s) {
+      const Material* mat = nullptr;
+      if (r && !r->sharedMaterials.empty())
+        mat = r->sharedMaterials[size_t(std::min(s, int(r->sharedMaterials.size()) - 1))].get();
+      if (!r) mat = terrainMaterial.get();
+      BatchKey k{mesh, s, mat, !r || r->receiveShadows};
+      if (seen) {
+        if (IsTransparent(mat)) {
+          DrawBatch b{mesh, s, mat, k.receive, {model}};
+          Vector3 d = wb.center - camPos;
+          transparent.push_back({glm::dot(d, d), std::move(b)});
+        } else {
+          add(out.opaque, opaqueAt, k, model);
+        }
+        out.stats.triangles += TriangleCount(*mesh, s);
+      }
+      if (casts && !IsTransparent(mat)) add(out.shadowCasters, shadowAt, {mesh, s, nullptr, false}, model);
+    }
+  };
+
+  for (auto& holder : World::Get().objects()) {
+    GameObject* go = holder.get();
+    if (go->IsDestroying() || !go->activeInHierarchy()) continue;
+    if (auto* r = go->GetComponent<MeshRenderer>(); r && r->enabled() && !lodHidden.count(r)) {
+      auto* mf = go->GetComponent<MeshFilter>();
+      const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
+      if (mesh && !mesh->vertices.empty()) {
+        Matrix4x4 model = poses ? poses->WorldMatrix(go->transform(), alpha) : go->transform()->localToWorldMatrix();
+        submit(go, mesh, r, model);
+      }
+    }
+    if (terrain)
+      if (auto* tc = go->GetComponent<TerrainCollider>(); tc && tc->enabled())
+        if (const Mesh* mesh = terrain->Get(*tc)) {
+          // A renderer on the terrain's object gives its surface material
+          // (its own mesh, if it has one, was drawn above).
+          const Renderer* r = go->GetComponent<MeshRenderer>();
+          if (r && !r->enabled()) r = nullptr;
+          Matrix4x4 model = glm::translate(Matrix4x4(1), go->transform()->position());
+          submit(go, mesh, r, model);
+        }
+  }
+  std::sort(transparent.begin(), transparent.end(), [](const Far& a, const Far& b) { return a.d2 > b.d2; });
+  for (auto& f : transparent) out.transparent.push_back(std::move(f.b));
+  if (particles) particles->Append(out.particles);
+  (void)planes;
+  out.stats.drawCalls = int(out.opaque.size() + out.transparent.size() + (out.shadows ? out.shadowCasters.size() : 0)) +
+                        (out.particles.empty() ? 0 : 1);
+}
+
+}  // namespace eng::win

@@ -1,0 +1,577 @@
+#include "platform/window/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/gameobject.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/settings.h"
+#include "platform/render/texture.h"
+
+namespace eng::win {
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec2 aUv;
+layout(location=3) in vec4 aColor;
+layout(location=4) in mat4 aModel;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLightPos;
+out float vDepth;
+void main() {
+  vec4 world = aModel * vec4(aPos, 1.0);
+  vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
+  vUv = aUv;
+  vColor = aColor;
+  vLightPos = uLightViewProj * world;
+  vDepth = -(uView * world).z;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLightPos;
+in float vDepth;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTex;
+uniform vec2 uTexScale;
+uniform vec2 uTexOffset;
+uniform sampler2D uShadow;
+uniform int uShadows;
+uniform int uUnlit;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uShadowStrength;
+uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
+uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+out vec4 oColor;
+float ShadowAt(vec3 n) {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float bias = max(0.0015 * (1.0 - dot(n, -uSunDir)), 0.0005);
+  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+  float lit = 0.0;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      lit += (p.z - bias > texture(uShadow, p.xy + vec2(x, y) * texel).r) ? 0.0 : 1.0;
+  return mix(1.0, lit / 9.0, uShadowStrength);
+}
+void main() {
+  vec4 albedo = uColor * vColor * texture(uTex, vUv * uTexScale + uTexOffset);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 c;
+  if (uUnlit == 1) {
+    c = albedo.rgb;
+  } else {
+    vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+    float diff = max(dot(n, -uSunDir), 0.0);
+    float sh = (uShadows == 1 && diff > 0.0) ? ShadowAt(n) : 1.0;
+    c = albedo.rgb * (amb + uSunColor * diff * sh);
+  }
+  c += uEmission;
+  if (uFogMode != 0) {
+    float f;
+    if (uFogMode == 1) f = clamp((uFogParams.z - vDepth) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.x * vDepth);
+    else f = exp(-pow(uFogParams.x * vDepth, 2.0));
+    c = mix(uFogColor, c, f);
+  }
+  oColor = vec4(c, albedo.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=4) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform float uBlend;  // 0 night, 1 day
+uniform vec3 uDayTop, uDayHorizon, uNightTop, uNightHorizon, uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uFog;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 top = mix(uNightTop, uDayTop, uBlend);
+  vec3 hor = mix(uNightHorizon, uDayHorizon, uBlend);
+  vec3 c = d.y >= 0.0 ? mix(hor, top, pow(d.y, 0.5)) : mix(hor, uGround * mix(0.15, 1.0, uBlend), min(1.0, -d.y * 8.0));
+  float s = max(dot(d, -uSunDir), 0.0);
+  c += uSunColor * (smoothstep(0.9985, 0.9995, s) * 4.0 + pow(s, 64.0) * 0.25) * step(0.0, d.y);
+  if (uFog == 1) c = mix(c, uFogColor, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.7);
+  oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kBillboardVs = R"(#version 330 core
+layout(location=0) in vec2 aCorner;
+layout(location=1) in vec4 aCentre;  // xyz, size
+layout(location=2) in vec4 aColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 c = uView * vec4(aCentre.xyz, 1.0);
+  c.xy += aCorner * aCentre.w;
+  vUv = aCorner + 0.5;
+  vColor = aColor;
+  gl_Position = uProj * c;
+}
+)";
+const char* kBillboardFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+  float r = length(vUv - 0.5) * 2.0;
+  oColor = vec4(vColor.rgb, vColor.a * clamp(1.0 - r, 0.0, 1.0));
+}
+)";
+
+unsigned Compile(GLenum kind, const char* src, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+void SetColor3(GLuint p, const char* name, const Color& c, float scale = 1) {
+  glUniform3f(glGetUniformLocation(p, name), c.r * scale, c.g * scale, c.b * scale);
+}
+void SetMat(GLuint p, const char* name, const Matrix4x4& m) {
+  glUniformMatrix4fv(glGetUniformLocation(p, name), 1, GL_FALSE, &m[0][0]);
+}
+Color ColorOr(const Material* m, const char* name, const Color& fallback) {
+  return m && m->HasProperty(name) ? m->GetColor(name) : fallback;
+}
+
+}  // namespace
+
+unsigned CompileProgram(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) return 0;
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// --- textures ---
+
+GlTextures::~GlTextures() {
+  for (auto& [k, e] : cache_) glDeleteTextures(1, &e.id);
+  if (white_) glDeleteTextures(1, &white_);
+}
+
+unsigned GlTextures::White() {
+  if (!white_) {
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return white_;
+}
+
+unsigned GlTextures::Get(const Texture2D* t) {
+  if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+  const auto& px = t->GetPixels();
+  if (px.size() != size_t(t->width()) * size_t(t->height())) return 0;
+  Entry& e = cache_[t];
+  if (e.id && e.applyCount == t->applyCount() && e.w == t->width() && e.h == t->height()) return e.id;
+  std::vector<uint8_t> bytes(px.size() * 4);
+  for (size_t i = 0; i < px.size(); ++i) {
+    const Color& c = px[i];
+    bytes[i * 4 + 0] = uint8_t(std::lround(Mathf::Clamp01(c.r) * 255));
+    bytes[i * 4 + 1] = uint8_t(std::lround(Mathf::Clamp01(c.g) * 255));
+    bytes[i * 4 + 2] = uint8_t(std::lround(Mathf::Clamp01(c.b) * 255));
+    bytes[i * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(c.a) * 255));
+  }
+  if (!e.id) glGenTextures(1, &e.id);
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Row 0 is the bottom row, as GL wants it.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  e.applyCount = t->applyCount();
+  e.w = t->width();
+  e.h = t->height();
+  return e.id;
+}
+
+// --- meshes ---
+
+struct GlRenderer::MeshGl {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<size_t, int>> subs;  // index offset, count
+  size_t vcount = 0, tcount = 0;
+  const void* vdata = nullptr;
+  const void* ndata = nullptr;
+  ~MeshGl() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+  }
+};
+
+GlRenderer::GlRenderer() : textures_(std::make_unique<GlTextures>()) {}
+
+GlRenderer::~GlRenderer() {
+  meshes_.clear();
+  textures_.reset();
+  for (GLuint p : {lit_, depth_, sky_, billboard_})
+    if (p) glDeleteProgram(p);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteBuffers(1, &quadVbo_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+  if (!(lit_ = CompileProgram(kLitVs, kLitFs, error))) return false;
+  if (!(depth_ = CompileProgram(kDepthVs, kDepthFs, error))) return false;
+  if (!(sky_ = CompileProgram(kSkyVs, kSkyFs, error))) return false;
+  if (!(billboard_ = CompileProgram(kBillboardVs, kBillboardFs, error))) return false;
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    error = "the shadow map framebuffer is incomplete";
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::MeshGl* GlRenderer::Upload(const Mesh& mesh) {
+  auto& slot = meshes_[&mesh];
+  const size_t tcount = mesh.triangles().size();
+  // Meshes rewritten at run time (skidmarks) are sent again when they change shape.
+  if (slot && !mesh.dynamic && slot->vcount == mesh.vertices.size() && slot->tcount == tcount &&
+      slot->vdata == mesh.vertices.data() && slot->ndata == mesh.normals.data())
+    return slot.get();
+  if (!slot) {
+    slot = std::make_unique<MeshGl>();
+    glGenVertexArrays(1, &slot->vao);
+    glGenBuffers(1, &slot->vbo);
+    glGenBuffers(1, &slot->ebo);
+  }
+  MeshGl& g = *slot;
+  const size_t n = mesh.vertices.size();
+  std::vector<float> v(n * 12);
+  for (size_t i = 0; i < n; ++i) {
+    float* o = &v[i * 12];
+    const Vector3& p = mesh.vertices[i];
+    Vector3 nn = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+    Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0, 0);
+    Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::white;
+    float vals[12] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+    std::copy(vals, vals + 12, o);
+  }
+  std::vector<unsigned> idx;
+  g.subs.clear();
+  for (int s = 0; s < std::max(1, mesh.subMeshCount()); ++s) {
+    const auto& t = mesh.subMeshCount() ? mesh.GetTriangles(s) : std::vector<int>{};
+    g.subs.push_back({idx.size() * sizeof(unsigned), int(t.size())});
+    idx.insert(idx.end(), t.begin(), t.end());
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), mesh.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(GLuint(4 + i));
+    glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4), (void*)(sizeof(Vector4) * size_t(i)));
+    glVertexAttribDivisor(GLuint(4 + i), 1);
+  }
+  glBindVertexArray(0);
+  g.vcount = n;
+  g.tcount = tcount;
+  g.vdata = mesh.vertices.data();
+  g.ndata = mesh.normals.data();
+  return &g;
+}
+
+void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOnly) {
+  const GLuint p = depthOnly ? depth_ : lit_;
+  for (const DrawBatch& b : batches) {
+    MeshGl* g = Upload(*b.mesh);
+    if (size_t(b.submesh) >= g->subs.size() || g->subs[size_t(b.submesh)].second == 0) continue;
+    if (!depthOnly) {
+      const Material* m = b.material;
+      Color c = m ? (m->HasProperty("_Color") ? m->color() : ColorOr(m, "_BaseColor", Color::white)) : Color::white;
+      glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
+      Color e(0, 0, 0, 1);
+      if (m && m->IsKeywordEnabled("_EMISSION")) e = ColorOr(m, "_EmissionColor", Color::black);
+      SetColor3(p, "uEmission", e);
+      unsigned tex = 0;
+      if (m) {
+        auto t = m->mainTexture();
+        if (!t) t = m->GetTexture("_BaseMap");
+        tex = textures_->Get(t.get());
+      }
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_->White());
+      // Surface textures tile by "_Tiling" (repeats across the uv square).
+      float tiling = m && m->HasProperty("_Tiling") ? m->GetFloat("_Tiling") : 1.0f;
+      Vector2 off = m ? m->GetTextureOffset("_MainTex") : Vector2(0, 0);
+      glUniform2f(glGetUniformLocation(p, "uTexScale"), tiling, tiling);
+      glUniform2f(glGetUniformLocation(p, "uTexOffset"), off.x, off.y);
+      const bool unlit = m && m->shader.find("Unlit") != std::string::npos;
+      glUniform1i(glGetUniformLocation(p, "uUnlit"), unlit ? 1 : 0);
+      glUniform1i(glGetUniformLocation(p, "uShadows"), b.receiveShadows && shadowsOn_ ? 1 : 0);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.models.size() * sizeof(Matrix4x4)), b.models.data(), GL_STREAM_DRAW);
+    glBindVertexArray(g->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, g->subs[size_t(b.submesh)].second, GL_UNSIGNED_INT,
+                            (void*)g->subs[size_t(b.submesh)].first, GLsizei(b.models.size()));
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const Camera& camera, const Matrix4x4& viewProj) {
+  const Material* m = RenderSettings::skybox.get();
+  glUseProgram(sky_);
+  SetMat(sky_, "uInvViewProj", glm::inverse(viewProj));
+  // "_Blend" 0 is the night sky and 1 the day; a sky without it is day.
+  float blend = m && m->HasProperty("_Blend") ? Mathf::Clamp01(m->GetFloat("_Blend")) : 1.0f;
+  glUniform1f(glGetUniformLocation(sky_, "uBlend"), blend);
+  SetColor3(sky_, "uDayTop", ColorOr(m, "_DayTopColor", Color(0.22f, 0.45f, 0.85f)));
+  SetColor3(sky_, "uDayHorizon", ColorOr(m, "_DayHorizonColor", Color(0.68f, 0.80f, 0.93f)));
+  SetColor3(sky_, "uNightTop", ColorOr(m, "_NightTopColor", Color(0.005f, 0.008f, 0.03f)));
+  SetColor3(sky_, "uNightHorizon", ColorOr(m, "_NightHorizonColor", Color(0.04f, 0.05f, 0.10f)));
+  SetColor3(sky_, "uGround", ColorOr(m, "_GroundColor", Color(0.36f, 0.33f, 0.29f)));
+  glUniform3f(glGetUniformLocation(sky_, "uSunDir"), sunDir_.x, sunDir_.y, sunDir_.z);
+  SetColor3(sky_, "uSunColor", sunColor_);
+  glUniform1i(glGetUniformLocation(sky_, "uFog"), RenderSettings::fog ? 1 : 0);
+  SetColor3(sky_, "uFogColor", RenderSettings::fogColor);
+  (void)camera;
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawParticles(const DrawList& list, const Matrix4x4& view, const Matrix4x4& proj) {
+  if (list.particles.empty()) return;
+  // Two triangles per particle, each vertex carrying its corner.
+  std::vector<float> v;
+  v.reserve(list.particles.size() * 6 * 10);
+  const float corners[6][2] = {{-.5f, -.5f}, {.5f, -.5f}, {.5f, .5f}, {-.5f, -.5f}, {.5f, .5f}, {-.5f, .5f}};
+  for (const Billboard& b : list.particles)
+    for (auto& c : corners)
+      v.insert(v.end(), {c[0], c[1], b.position.x, b.position.y, b.position.z, b.size, b.color.r, b.color.g, b.color.b, b.color.a});
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+  const GLsizei stride = 10 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, (void*)0);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+  glUseProgram(billboard_);
+  SetMat(billboard_, "uView", view);
+  SetMat(billboard_, "uProj", proj);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(list.particles.size() * 6));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int vy, int vw, int vh) {
+  const float aspect = vh > 0 ? float(vw) / float(vh) : 1.0f;
+  const Matrix4x4 view = ViewMatrix(camera);
+  const Matrix4x4 proj = ProjectionMatrix(camera, aspect);
+  const Matrix4x4 viewProj = proj * view;
+
+  sunDir_ = glm::normalize(list.sunDirection);
+  sunColor_ = list.sun ? list.sun->color * list.sun->intensity : Color(0, 0, 0, 1);
+  shadowsOn_ = list.shadows;
+
+  // The shadow map covers a box round the near part of the view out to the
+  // shadow distance.
+  Matrix4x4 lightViewProj(1);
+  if (list.shadows) {
+    const Transform* ct = camera.transform();
+    const float r = std::max(1.0f, list.shadowDistance * 0.5f);
+    const Vector3 centre = ct->position() + ct->forward() * r * 0.8f;
+    Vector3 up = std::abs(sunDir_.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4x4 lv = glm::lookAt(centre - sunDir_ * r * 3.0f, centre, up);
+    Matrix4x4 lp = glm::ortho(-r, r, -r, r, 0.0f, r * 6.0f);
+    lightViewProj = lp * lv;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth_);
+    SetMat(depth_, "uViewProj", lightViewProj);
+    DrawBatches(list.shadowCasters, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(camera, viewProj);
+      break;
+    case CameraClearFlags::SolidColor:
+      glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(lit_);
+  SetMat(lit_, "uViewProj", viewProj);
+  SetMat(lit_, "uView", view);
+  SetMat(lit_, "uLightViewProj", lightViewProj);
+  glUniform3f(glGetUniformLocation(lit_, "uSunDir"), sunDir_.x, sunDir_.y, sunDir_.z);
+  SetColor3(lit_, "uSunColor", sunColor_);
+  glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), list.sun ? Mathf::Clamp01(list.sun->shadowStrength) : 0.0f);
+  const float ai = RenderSettings::ambientIntensity;
+  SetColor3(lit_, "uAmbSky", RenderSettings::ambientSkyColor, ai);
+  SetColor3(lit_, "uAmbEquator", RenderSettings::ambientEquatorColor, ai);
+  SetColor3(lit_, "uAmbGround", RenderSettings::ambientGroundColor, ai);
+  int fogMode = 0;
+  if (RenderSettings::fog) fogMode = 1 + int(RenderSettings::fogMode);
+  glUniform1i(glGetUniformLocation(lit_, "uFogMode"), fogMode);
+  SetColor3(lit_, "uFogColor", RenderSettings::fogColor);
+  glUniform3f(glGetUniformLocation(lit_, "uFogParams"), RenderSettings::fogDensity, RenderSettings::fogStartDistance,
+              RenderSettings::fogEndDistance);
+  glUniform1i(glGetUniformLocation(lit_, "uTex"), 0);
+  glUniform1i(glGetUniformLocation(lit_, "uShadow"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+  DrawBatches(list.opaque, false);
+  if (!list.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(list.transparent, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_CULL_FACE);
+  DrawParticles(list, view, proj);
+}
+
+}  // namespace eng::win

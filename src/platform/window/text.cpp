@@ -1,0 +1,256 @@
+#include "platform/window/text.h"
+
+#include <fribidi.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+namespace eng::win {
+namespace {
+
+// Tried in order for each character.
+const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+};
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = (unsigned char)s[i];
+    char32_t cp;
+    int n;
+    if (c < 0x80) cp = c, n = 1;
+    else if ((c >> 5) == 6) cp = c & 0x1f, n = 2;
+    else if ((c >> 4) == 14) cp = c & 0x0f, n = 3;
+    else if ((c >> 3) == 30) cp = c & 0x07, n = 4;
+    else { ++i; out.push_back(0xfffd); continue; }
+    if (i + size_t(n) > s.size()) { out.push_back(0xfffd); break; }
+    bool bad = false;
+    for (int k = 1; k < n; ++k) {
+      unsigned char cc = (unsigned char)s[i + size_t(k)];
+      if ((cc >> 6) != 2) bad = true;
+      cp = (cp << 6) | (cc & 0x3f);
+    }
+    out.push_back(bad ? 0xfffd : cp);
+    i += bad ? 1 : size_t(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StripRichText(std::string_view s) {
+  std::string out;
+  static const char* tags[] = {"color", "size", "b", "i", "material", "quad"};
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '<') {
+      size_t close = s.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string_view body = s.substr(i + 1, close - i - 1);
+        if (!body.empty() && body[0] == '/') body.remove_prefix(1);
+        std::string_view name = body.substr(0, body.find('='));
+        bool known = false;
+        for (const char* t : tags) known = known || name == t;
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out.push_back(s[i++]);
+  }
+  return out;
+}
+
+struct TextShaper::Impl {
+  FT_Library lib = nullptr;
+  struct Font {
+    FT_Face face = nullptr;
+    hb_font_t* hb = nullptr;
+    int size = 0;
+  };
+  std::vector<Font> fonts;
+  struct Slot {
+    float left, top, w, h;  // bearing and size in pixels
+    float u0, v0, u1, v1;
+  };
+  std::map<std::tuple<int, unsigned, int>, Slot> glyphs;
+  int penX = 1, penY = 1, rowH = 0;
+
+  void Size(Font& f, int px) {
+    if (f.size == px) return;
+    FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(px));
+    hb_ft_font_changed(f.hb);
+    f.size = px;
+  }
+  int FontFor(char32_t c, int prefer) const {
+    if (prefer >= 0 && FT_Get_Char_Index(fonts[size_t(prefer)].face, c)) return prefer;
+    for (size_t i = 0; i < fonts.size(); ++i)
+      if (FT_Get_Char_Index(fonts[i].face, c)) return int(i);
+    return prefer >= 0 ? prefer : 0;
+  }
+};
+
+TextShaper::TextShaper() : impl_(std::make_unique<Impl>()), atlas_(size_t(kAtlasSize) * kAtlasSize, 0) {}
+
+TextShaper::~TextShaper() {
+  for (auto& f : impl_->fonts) {
+    hb_font_destroy(f.hb);
+    FT_Done_Face(f.face);
+  }
+  if (impl_->lib) FT_Done_FreeType(impl_->lib);
+}
+
+int TextShaper::fontCount() const { return int(impl_->fonts.size()); }
+
+bool TextShaper::Init(std::string& error) {
+  if (FT_Init_FreeType(&impl_->lib)) {
+    error = "FreeType did not start";
+    return false;
+  }
+  for (const char* path : kFontFiles) {
+    FT_Face face = nullptr;
+    if (!std::filesystem::exists(path) || FT_New_Face(impl_->lib, path, 0, &face)) continue;
+    FT_Set_Pixel_Sizes(face, 0, 16);
+    impl_->fonts.push_back({face, hb_ft_font_create_referenced(face), 16});
+  }
+  if (impl_->fonts.empty()) {
+    error = std::string("no font found (install fonts-dejavu-core): ") + kFontFiles[0];
+    return false;
+  }
+  return true;
+}
+
+float TextShaper::Ascender(int px) {
+  auto& f = impl_->fonts[0];
+  impl_->Size(f, px);
+  return float(f.face->size->metrics.ascender) / 64.0f;
+}
+
+float TextShaper::LineHeight(int px) {
+  auto& f = impl_->fonts[0];
+  impl_->Size(f, px);
+  return float(f.face->size->metrics.height) / 64.0f;
+}
+
+void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& out) {
+  out.clear();
+  if (impl_->fonts.empty() || px <= 0) return;
+  px = std::min(px, 256);
+  size_t start = 0;
+  while (true) {
+    size_t nl = utf8.find('\n', start);
+    std::string_view lineText = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    TextLine line;
+    std::u32string text = DecodeUtf8(lineText);
+    const int n = int(text.size());
+    if (n > 0) {
+      std::vector<FriBidiCharType> types(size_t(n));
+      std::vector<FriBidiBracketType> brackets(size_t(n));
+      std::vector<FriBidiLevel> levels(size_t(n));
+      const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
+      fribidi_get_bidi_types(chars, n, types.data());
+      fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+      FriBidiParType base = FRIBIDI_PAR_ON;
+      if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
+        std::fill(levels.begin(), levels.end(), FriBidiLevel(0));
+      // Runs of one level and one font, in logical order.
+      struct Run {
+        int begin, end, font, level;
+      };
+      std::vector<Run> runs;
+      int prevFont = -1;
+      for (int i = 0; i < n; ++i) {
+        int f = impl_->FontFor(text[size_t(i)], prevFont);
+        prevFont = f;
+        if (!runs.empty() && runs.back().font == f && runs.back().level == levels[size_t(i)]) runs.back().end = i + 1;
+        else runs.push_back({i, i + 1, f, levels[size_t(i)]});
+      }
+      // Visual order: reverse every stretch at or above each odd level, from the highest down.
+      int maxLevel = 0, minOdd = 255;
+      for (auto& r : runs) {
+        maxLevel = std::max(maxLevel, r.level);
+        if (r.level % 2) minOdd = std::min(minOdd, r.level);
+      }
+      for (int lv = maxLevel; lv >= minOdd && lv > 0; --lv)
+        for (size_t i = 0; i < runs.size();) {
+          if (runs[i].level < lv) { ++i; continue; }
+          size_t j = i;
+          while (j < runs.size() && runs[j].level >= lv) ++j;
+          std::reverse(runs.begin() + long(i), runs.begin() + long(j));
+          i = j;
+        }
+      float pen = 0;
+      hb_buffer_t* buf = hb_buffer_create();
+      for (const Run& r : runs) {
+        auto& font = impl_->fonts[size_t(r.font)];
+        impl_->Size(font, px);
+        hb_buffer_reset(buf);
+        hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), n, unsigned(r.begin), r.end - r.begin);
+        hb_buffer_set_direction(buf, r.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buf);
+        hb_shape(font.hb, buf, nullptr, 0);
+        unsigned count = 0;
+        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+        for (unsigned g = 0; g < count; ++g) {
+          auto key = std::make_tuple(r.font, info[g].codepoint, px);
+          auto it = impl_->glyphs.find(key);
+          if (it == impl_->glyphs.end()) {
+            Impl::Slot s{};
+            if (!FT_Load_Glyph(font.face, info[g].codepoint, FT_LOAD_DEFAULT) &&
+                !FT_Render_Glyph(font.face->glyph, FT_RENDER_MODE_NORMAL)) {
+              FT_GlyphSlot gs = font.face->glyph;
+              const int w = int(gs->bitmap.width), h = int(gs->bitmap.rows);
+              if (impl_->penX + w + 1 >= kAtlasSize) {
+                impl_->penX = 1;
+                impl_->penY += impl_->rowH + 1;
+                impl_->rowH = 0;
+              }
+              if (impl_->penY + h + 1 >= kAtlasSize) {
+                // Full: start again; glyphs of this frame are laid out anew next frame.
+                std::fill(atlas_.begin(), atlas_.end(), 0);
+                impl_->glyphs.clear();
+                impl_->penX = impl_->penY = 1;
+                impl_->rowH = 0;
+              }
+              for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                  atlas_[size_t(impl_->penY + y) * kAtlasSize + size_t(impl_->penX + x)] =
+                      gs->bitmap.buffer[y * gs->bitmap.pitch + x];
+              const float S = float(kAtlasSize);
+              s = {float(gs->bitmap_left), float(gs->bitmap_top), float(w), float(h), impl_->penX / S,
+                   impl_->penY / S, (impl_->penX + w) / S, (impl_->penY + h) / S};
+              impl_->penX += w + 1;
+              impl_->rowH = std::max(impl_->rowH, h);
+              dirty_ = true;
+            }
+            it = impl_->glyphs.emplace(key, s).first;
+          }
+          const Impl::Slot& s = it->second;
+          if (s.w > 0 && s.h > 0) {
+            float x0 = pen + float(pos[g].x_offset) / 64.0f + s.left;
+            float y1 = float(pos[g].y_offset) / 64.0f + s.top;
+            line.quads.push_back({x0, y1 - s.h, x0 + s.w, y1, s.u0, s.v0, s.u1, s.v1});
+          }
+          pen += float(pos[g].x_advance) / 64.0f;
+        }
+      }
+      hb_buffer_destroy(buf);
+      line.width = pen;
+    }
+    out.push_back(std::move(line));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+}
+
+}  // namespace eng::win

@@ -1,0 +1,51 @@
+#pragma once
+// Draws the screen-space canvases: images (sprites or tinted rectangles),
+// raw images, texts, and the built-in look of sliders that have no child
+// graphics. Internal to the window library; needs a current GL context.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/window/text.h"
+
+namespace eng {
+class GameObject;
+class Graphic;
+}  // namespace eng
+
+namespace eng::win {
+
+class GlTextures;
+
+class UiRenderer {
+ public:
+  UiRenderer();
+  ~UiRenderer();
+  bool Init(GlTextures* textures, std::string& error);
+  void Render(int width, int height);
+  TextShaper& text() { return text_; }
+  int quadsLastFrame() const { return quads_; }
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a, mode;
+  };
+  void Walk(GameObject* go);
+  void DrawGraphic(Graphic* g);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const float* rgba, float mode,
+            unsigned tex);
+  void Flush();
+  void SetClip(const struct Rect* r);
+
+  TextShaper text_;
+  bool textOk_ = false;
+  GlTextures* textures_ = nullptr;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  std::vector<Vertex> verts_;
+  unsigned boundTex_ = 0;
+  bool clipOn_ = false;
+  float clip_[4] = {0, 0, 0, 0};
+  int width_ = 0, height_ = 0, quads_ = 0;
+};
+
+}  // namespace eng::win
