@@ -36,7 +36,7 @@ std::map<int, Pressed>& Pointers() {
   static std::map<int, Pressed> p;
   return p;
 }
-ENG_STATIC_RESET(PointerRouterReset, [] { Pointers().clear(); });
+ENG_STATIC_RESET([] { Pointers().clear(); });
 
 }  // namespace
 

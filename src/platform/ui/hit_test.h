@@ -11,6 +11,7 @@ namespace eng {
 class GameObject;
 class Graphic;
 class RectTransform;
+struct Rect;
 
 struct UIRaycast {
   // Graphics of shown screen-space canvases in drawing order, back to front:
@@ -18,7 +19,7 @@ struct UIRaycast {
   // hierarchy depth first, components in order.
   static void CollectGraphics(std::vector<Graphic*>& out);
   // The scroll view port (if any) that clips a graphic, in screen pixels.
-  static bool ClipRect(const Graphic* g, struct Rect& out);
+  static bool ClipRect(const Graphic* g, Rect& out);
   // The object a pointer at `screen` (pixels from the bottom left) presses:
   // the topmost shown graphic that takes raycasts and is not let through by a
   // canvas group, then the nearest object at or above it with a pointer

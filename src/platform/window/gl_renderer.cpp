@@ -538,7 +538,8 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // Front faces wind clockwise on screen, as the game's meshes are authored.
+  glFrontFace(GL_CW);
   glUseProgram(lit_);
   SetMat(lit_, "uViewProj", viewProj);
   SetMat(lit_, "uView", view);

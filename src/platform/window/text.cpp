@@ -153,9 +153,9 @@ void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& ou
     std::u32string text = DecodeUtf8(lineText);
     const int n = int(text.size());
     if (n > 0) {
-      std::vector<FriBidiCharType> types(size_t(n));
-      std::vector<FriBidiBracketType> brackets(size_t(n));
-      std::vector<FriBidiLevel> levels(size_t(n));
+      std::vector<FriBidiCharType> types(static_cast<size_t>(n));
+      std::vector<FriBidiBracketType> brackets(static_cast<size_t>(n));
+      std::vector<FriBidiLevel> levels(static_cast<size_t>(n));
       const auto* chars = reinterpret_cast<const FriBidiChar*>(text.data());
       fribidi_get_bidi_types(chars, n, types.data());
       fribidi_get_bracket_types(chars, n, types.data(), brackets.data());

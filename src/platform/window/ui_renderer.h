@@ -11,6 +11,7 @@
 namespace eng {
 class GameObject;
 class Graphic;
+struct Rect;
 }  // namespace eng
 
 namespace eng::win {
@@ -35,7 +36,7 @@ class UiRenderer {
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const float* rgba, float mode,
             unsigned tex);
   void Flush();
-  void SetClip(const struct Rect* r);
+  void SetClip(const Rect* r);
 
   TextShaper text_;
   bool textOk_ = false;
