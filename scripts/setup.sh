@@ -7,6 +7,11 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  # the window: SDL2, OpenGL through libepoxy (Mesa's software renderer where
+  # there is no GPU), text shaping, fonts for every language, and Xvfb for
+  # the window tests on machines without a screen
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfribidi-dev
+  fonts-dejavu-core fonts-lohit-deva fonts-wqy-microhei xvfb xauth
 )
 if [[ "${OFFROAD_FUZZ:-0}" == 1 ]]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

@@ -1,6 +1,24 @@
 #include <iostream>
 
+#include "platform/log/log.h"
+#include "platform/window/window.h"
 #include "runner.h"
+
+namespace {
+
+// The runner's view of the window.
+class WindowFrontEnd final : public offroad::runner::FrontEnd {
+ public:
+  explicit WindowFrontEnd(eng::win::Window& w) : w_(w) {}
+  bool PumpEvents() override { return w_.PumpEvents(); }
+  void RequestScreenshot(const std::string& path) override { w_.RequestScreenshot(path); }
+  bool SaveScreenshot(const std::string& path, std::string& error) override { return w_.SaveScreenshot(path, error); }
+
+ private:
+  eng::win::Window& w_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   offroad::runner::Options opt;
@@ -14,5 +32,19 @@ int main(int argc, char** argv) {
     std::cout << offroad::runner::Usage();
     return 0;
   }
-  return offroad::runner::Run(opt);
+  if (opt.headless) return offroad::runner::Run(opt);
+  std::string why;
+  if (!eng::win::Window::DisplayAvailable(&why)) {
+    if (!opt.screenshot.empty()) std::cerr << "offroad: " << why << "\n";
+    return offroad::runner::Run(opt);
+  }
+  eng::win::Window window;
+  if (!window.Open(eng::win::WindowOptions{}, error)) {
+    std::cerr << "offroad: no window (" << error << "); running headless\n";
+    return offroad::runner::Run(opt);
+  }
+  WindowFrontEnd fe(window);
+  const int rc = offroad::runner::Run(opt, &fe);
+  window.Close();
+  return rc;
 }

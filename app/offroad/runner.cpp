@@ -42,20 +42,24 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--headless", nullptr, "run without a window (this build always does)",
+    {"--headless", nullptr, "run without a window, on the simulated clock (also when there is no display)",
      [](Options& o, const std::string&, std::string&) { return o.headless = true; }},
-    {"--dt", "SECONDS", "simulated frame time, in (0, 1]; default 1/60",
+    {"--dt", "SECONDS", "simulated frame time, in (0, 1]; default 1/60 (a window given --dt runs on it\n"
+                        "                        too, else on the wall clock)",
      [](Options& o, const std::string& v, std::string& e) {
        double d = 0;
        if (!ParseNumber(v, d) || !(d > 0 && d <= 1)) return e = "--dt must be a number of seconds in (0, 1]", false;
        o.dt = d;
+       o.dtGiven = true;
        return true;
      }},
-    {"--frames", "N", "frames to run at most; default 600 (a script ends the run earlier when it ends)",
+    {"--frames", "N", "frames to run at most; default 600 headless, a window runs until it is closed\n"
+                      "                        (a script ends the run earlier when it ends)",
      [](Options& o, const std::string& v, std::string& e) {
        double d = 0;
        if (!ParseNumber(v, d) || d < 0 || d != double(long(d)) || d > 1e9) return e = "--frames must be a whole number", false;
        o.frames = int(d);
+       o.framesGiven = true;
        return true;
      }},
     {"--seed", "N", "seeds the random source (a whole number)",
@@ -84,6 +88,8 @@ const Option kOptions[] = {
     {"--dump-store", nullptr, "prints what the store holds on disk at exit as one JSON object:\n"
                               "                        {\"key\": {\"type\": \"int\"|\"float\"|\"string\", \"value\": ...}, ...}",
      [](Options& o, const std::string&, std::string&) { return o.dumpStore = true; }},
+    {"--screenshot", "FILE", "with a window: writes the last frame as PNG at the end of the run",
+     [](Options& o, const std::string& v, std::string&) { return o.screenshot = v, true; }},
     {"--assets", "DIR", "the assets folder; default $OFFROAD_ASSETS, else assets/ beside the executable\n"
                         "                        (or in a folder above it, or ../share/offroad/assets), else above the\n"
                         "                        working folder",
@@ -162,7 +168,7 @@ struct Playback {
   bool done() const { return next >= actions.size() && held.empty(); }
 };
 
-void Advance(Playback& pb, InputDriver& driver, double now) {
+void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
   for (size_t i = 0; i < pb.held.size();) {
     if (now + 1e-9 >= pb.held[i].until) {
       driver.End(pb.held[i].action);
@@ -178,6 +184,15 @@ void Advance(Playback& pb, InputDriver& driver, double now) {
       pb.quit = true;
       return;
     }
+    if (a.kind == ScriptAction::Kind::Screenshot) {
+      if (fe) {
+        fe->RequestScreenshot(a.target);
+      } else {
+        ++pb.failures;
+        Log::Error("script line " + std::to_string(a.line) + ": a screenshot needs a window");
+      }
+      continue;
+    }
     std::string error;
     if (!driver.Begin(a, error)) {
       ++pb.failures;
@@ -190,10 +205,11 @@ void Advance(Playback& pb, InputDriver& driver, double now) {
 
 }  // namespace
 
-int Run(const Options& opt) {
-  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!opt.headless && haveDisplay)
-    Log::Warning("this build has no windowed front-end; running headless");
+int Run(const Options& opt, FrontEnd* fe) {
+  if (!opt.screenshot.empty() && !fe) {
+    std::cerr << "offroad: --screenshot needs a window (a display, and no --headless)\n";
+    return kExitBadCommandLine;
+  }
 
   if (!opt.assets.empty()) Assets::SetRoot(opt.assets);
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
@@ -255,8 +271,10 @@ int Run(const Options& opt) {
 
   if (opt.seed) Random::InitState(*opt.seed);
   World& world = World::Get();
-  auto clock = std::make_shared<SimulatedClock>();
-  world.SetClock(clock);
+  // A window plays in real time unless the run asked for a fixed frame time.
+  std::shared_ptr<SimulatedClock> clock;
+  if (fe && !opt.dtGiven) world.SetClock(std::make_shared<WallClock>());
+  else world.SetClock(clock = std::make_shared<SimulatedClock>());
   world.lockstep = false;
 
   std::string error;
@@ -281,9 +299,11 @@ int Run(const Options& opt) {
 
   InputDriver driver;
   int frame = 0;
-  for (; frame < opt.frames; ++frame) {
-    clock->Advance(opt.dt);
-    Advance(pb, driver, clock->Now());
+  const bool endless = fe && !opt.framesGiven;
+  for (; endless || frame < opt.frames; ++frame) {
+    if (fe && !fe->PumpEvents()) break;
+    if (clock) clock->Advance(opt.dt);
+    Advance(pb, driver, fe, world.clock().Now());
     if (pb.quit) break;
     world.RunFrame();
     if (world.quitRequested) break;
@@ -292,7 +312,14 @@ int Run(const Options& opt) {
       break;
     }
   }
-  Log::Info("stopped after " + std::to_string(frame) + " frames (" + std::to_string(clock->Now()) + " s)");
+  Log::Info("stopped after " + std::to_string(frame) + " frames (" + std::to_string(world.clock().Now()) + " s)");
+  bool shotFailed = false;
+  if (fe && !opt.screenshot.empty()) {
+    std::string shotError;
+    shotFailed = !fe->SaveScreenshot(opt.screenshot, shotError);
+    if (shotFailed) Log::Error("screenshot " + opt.screenshot + ": " + shotError);
+    else Log::Info("screenshot written to " + opt.screenshot);
+  }
   world.Quit();
   PlayerPrefs::Save();
   IPrefStore& prefs = PlayerPrefs::Backend();
@@ -305,6 +332,7 @@ int Run(const Options& opt) {
                                             : "; changes were lost: " + prefs.commitError()));
     rc = kExitError;
   }
+  if (shotFailed) rc = kExitError;
   // Before the log file closes, so the warning is kept with the run. Lines the
   // run ended before (frames ran out, quit) were not carried out either.
   const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next);

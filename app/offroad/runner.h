@@ -19,6 +19,22 @@ struct Options {
   bool dumpStore = false;  // print the store as JSON at exit
   std::string assets;      // empty: found by Assets::Root()
   bool strict = false;     // a script line not carried out fails the run
+  std::string screenshot;  // PNG of the last frame (windowed runs)
+  bool dtGiven = false;      // windowed runs: on the simulated clock at dt
+  bool framesGiven = false;  // windowed runs: until the window closes otherwise
+};
+
+// What a windowed front-end does for a run; a headless run has none.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Before each frame: the window's events into the input model. False once
+  // the player closed the window.
+  virtual bool PumpEvents() = 0;
+  // Written after the next drawn frame.
+  virtual void RequestScreenshot(const std::string& path) = 0;
+  // The current state drawn once more and written at once.
+  virtual bool SaveScreenshot(const std::string& path, std::string& error) = 0;
 };
 
 // Exit codes of Run.
@@ -33,7 +49,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 // The command line, every option, the script format and the exit codes.
 std::string Usage();
 
-// Runs the game; returns the process exit code.
-int Run(const Options& options);
+// Runs the game, in the front-end's window when one is given; returns the
+// process exit code.
+int Run(const Options& options, FrontEnd* frontEnd = nullptr);
 
 }  // namespace offroad::runner

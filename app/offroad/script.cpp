@@ -52,6 +52,10 @@ bool ParseTilt(std::span<const std::string> args, ScriptAction& a, std::string& 
   return true;
 }
 bool ParseQuit(std::span<const std::string>, ScriptAction&, std::string&) { return true; }
+bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::string&) {
+  a.target = args[0];
+  return true;
+}
 
 constexpr ScriptVerb kVerbs[] = {
     {"tap", "<object path>", "taps a UI target (down, up, click) as a finger would", ScriptAction::Kind::Tap, ParseTap},
@@ -60,6 +64,8 @@ constexpr ScriptVerb kVerbs[] = {
     {"key", "<key> <seconds>", "holds a key (names as in input.json; '_' for a space, e.g. left_ctrl)",
      ScriptAction::Kind::Key, ParseKey},
     {"tilt", "<x>", "sets the device tilt, -1 (left) to 1 (right)", ScriptAction::Kind::Tilt, ParseTilt},
+    {"screenshot", "<file>", "writes the next drawn frame as PNG (windowed runs)", ScriptAction::Kind::Screenshot,
+     ParseScreenshot},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 

@@ -12,12 +12,12 @@
 namespace offroad::runner {
 
 struct ScriptAction {
-  enum class Kind { Tap, Hold, Key, Tilt, Quit };
+  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot };
   Kind kind = Kind::Tap;
   double at = 0;         // seconds since start
   double duration = 0;   // hold and key
   float value = 0;       // tilt
-  std::string target;    // object path or key name
+  std::string target;    // object path, key name or screenshot file
   int line = 0;
 };
 
