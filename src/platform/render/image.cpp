@@ -10,6 +10,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "platform/core/crc32.h"
 #include "platform/core/resources.h"
 
 // Part of the compiled stb library but not declared in its header.
@@ -75,21 +76,6 @@ std::optional<Image> LoadFile(const std::string& path, int desiredChannels, bool
     return std::nullopt;
   }
   return Decode(bytes, desiredChannels, sixteen, path, error);
-}
-
-uint32_t Crc32(const uint8_t* data, size_t len, uint32_t crc = 0) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < len; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
 }
 
 void Put32(std::string& out, uint32_t v) {

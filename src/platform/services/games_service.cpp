@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/crc32.h"
 #include "platform/core/resources.h"
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
@@ -35,20 +36,7 @@ int64_t ToUnixMs(std::chrono::system_clock::time_point t) {
 
 bool ReadAll(const fs::path& p, std::string* out) { return ReadFileBytes(p.string(), *out); }
 
-uint32_t Crc32(std::string_view bytes) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+uint32_t Crc32(std::string_view bytes) { return eng::Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); }
 
 // Writes, flushes and syncs a file; with `cutHalfway` only the first half is
 // written and the call stops there, as a killed process would.
