@@ -324,7 +324,7 @@ double LocalGamesService::LatencyOf(Op op) const { return opLatency_[int(op)].va
 
 bool LocalGamesService::Configure(std::string_view sectionJson, std::string* error) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = "gamesService: " + why;
+    if (error) *error = why;
     return false;
   };
   const auto j = nlohmann::json::parse(sectionJson, nullptr, false);

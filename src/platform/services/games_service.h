@@ -160,6 +160,7 @@ class LocalGamesService : public IGamesService {
 
   // Reads the services file's "gamesService" section (the section's JSON
   // text). False with `error` naming the bad entry; nothing is changed then.
+  // The services file (--services) hands its section here.
   //   "silentSignIn", "interactiveSignIn": "success" | "canceled" | "error" | "never"
   //   "open", "read", "commit": "success" | "error" | "never"
   //   "failFirst": {"open"|"read"|"commit": n}   the first n calls fail
