@@ -3,6 +3,7 @@
 #include "platform/log/log.h"
 #include "platform/window/window.h"
 #include "runner.h"
+#include "world/runner_hooks.h"
 
 namespace {
 
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
     std::cout << offroad::runner::Usage();
     return 0;
   }
+  opt.status = offroad::WorldClockStatus;
+  opt.playerCar = [](float& x, float& y, float& z, float& fx, float& fz, float& speed) {
+    offroad::PlayerCarPose p;
+    if (!offroad::ReadPlayerCarPose(p)) return false;
+    x = p.x, y = p.y, z = p.z, fx = p.forwardX, fz = p.forwardZ, speed = p.speed;
+    return true;
+  };
+  opt.teleport = offroad::TeleportPlayerCar;
   if (opt.headless) return offroad::runner::Run(opt);
   std::string why;
   if (!eng::win::Window::DisplayAvailable(&why)) {

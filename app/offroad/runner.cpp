@@ -6,8 +6,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "drive_to.h"
 #include "input_driver.h"
 #include "platform/core/resources.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/localization/localization.h"
@@ -165,7 +167,9 @@ struct Playback {
   std::vector<Held> held;
   int failures = 0;
   bool quit = false;
-  bool done() const { return next >= actions.size() && held.empty(); }
+  DrivePilot pilot;
+  std::function<bool(float, float, std::string&)> teleport;
+  bool done() const { return next >= actions.size() && held.empty() && !pilot.busy(); }
 };
 
 void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
@@ -194,6 +198,17 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
       continue;
     }
     std::string error;
+    if (a.kind == ScriptAction::Kind::DriveTo) {
+      pb.pilot.Queue(a, now);
+      continue;
+    }
+    if (a.kind == ScriptAction::Kind::Teleport) {
+      if (!pb.teleport || !pb.teleport(a.x, a.z, error)) {
+        ++pb.failures;
+        Log::Error("script line " + std::to_string(a.line) + ": teleport: " + (error.empty() ? "not available" : error));
+      }
+      continue;
+    }
     if (!driver.Begin(a, error)) {
       ++pb.failures;
       Log::Error("script line " + std::to_string(a.line) + ": " + error);
@@ -298,14 +313,32 @@ int Run(const Options& opt, FrontEnd* fe) {
   Log::Info("scene " + scene + " loaded");
 
   InputDriver driver;
+  pb.teleport = opt.teleport;
+  CarPoseSource carPose;
+  if (opt.playerCar)
+    carPose = [&](CarPose& p) { return opt.playerCar(p.x, p.y, p.z, p.forwardX, p.forwardZ, p.speed); };
   int frame = 0;
+  double sinceStatus = 0;
   const bool endless = fe && !opt.framesGiven;
   for (; endless || frame < opt.frames; ++frame) {
     if (fe && !fe->PumpEvents()) break;
     if (clock) clock->Advance(opt.dt);
     Advance(pb, driver, fe, world.clock().Now());
     if (pb.quit) break;
+    if (std::string error; !pb.pilot.Step(carPose, world.clock().Now(), error)) {
+      ++pb.failures;
+      Log::Error(error);
+    }
     world.RunFrame();
+    sinceStatus += Time::deltaTime;
+    if (opt.status && sinceStatus + 1e-6 >= 1.0) {
+      sinceStatus = 0;
+      if (std::string line = opt.status(); !line.empty()) {
+        char t[32];
+        std::snprintf(t, sizeof t, "t=%.1f ", world.clock().Now());
+        Log::Info(t + line);
+      }
+    }
     if (world.quitRequested) break;
     if (!opt.script.empty() && pb.done()) {
       ++frame;
@@ -335,7 +368,7 @@ int Run(const Options& opt, FrontEnd* fe) {
   if (shotFailed) rc = kExitError;
   // Before the log file closes, so the warning is kept with the run. Lines the
   // run ended before (frames ran out, quit) were not carried out either.
-  const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next);
+  const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next) + (pb.pilot.busy() ? 1 : 0);
   if (notDone) {
     Log::Warning(std::to_string(notDone) + " script line(s) were not carried out");
     if (opt.strict && rc == kExitOk) rc = kExitScriptNotCarriedOut;

@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line and its headless run.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@ struct Options {
   std::string screenshot;  // PNG of the last frame (windowed runs)
   bool dtGiven = false;      // windowed runs: on the simulated clock at dt
   bool framesGiven = false;  // windowed runs: until the window closes otherwise
+  // A line about the game, printed once a second of game time when not empty
+  // (the game sets it; the runner knows no cars or clocks).
+  std::function<std::string()> status;
+  // The player's car for drive-to and teleport, supplied by the game.
+  std::function<bool(float& x, float& y, float& z, float& forwardX, float& forwardZ, float& speed)> playerCar;
+  std::function<bool(float x, float z, std::string& error)> teleport;
 };
 
 // What a windowed front-end does for a run; a headless run has none.

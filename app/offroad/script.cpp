@@ -56,6 +56,21 @@ bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::st
   a.target = args[0];
   return true;
 }
+bool ParsePoint(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  double x = 0, z = 0, kmh = 40;
+  if (!ParseNumber(args[0], x) || !ParseNumber(args[1], z)) {
+    error = "expected x and z in metres, got '" + args[0] + " " + args[1] + "'";
+    return false;
+  }
+  if (args.size() > 2 && (!ParseNumber(args[2], kmh) || kmh <= 0 || kmh > 250)) {
+    error = "expected a speed in km/h in (0, 250], got '" + args[2] + "'";
+    return false;
+  }
+  a.x = float(x);
+  a.z = float(z);
+  a.value = float(kmh);
+  return true;
+}
 
 constexpr ScriptVerb kVerbs[] = {
     {"tap", "<object path>", "taps a UI target (down, up, click) as a finger would", ScriptAction::Kind::Tap, ParseTap},
@@ -66,10 +81,18 @@ constexpr ScriptVerb kVerbs[] = {
     {"tilt", "<x>", "sets the device tilt, -1 (left) to 1 (right)", ScriptAction::Kind::Tilt, ParseTilt},
     {"screenshot", "<file>", "writes the next drawn frame as PNG (windowed runs)", ScriptAction::Kind::Screenshot,
      ParseScreenshot},
+    {"drive-to", "<x> <z> [<km/h>]",
+     "drives the player's car to a point with the arrow keys (default 40 km/h); lines queue, a point with another "
+     "queued behind is passed through, the last is a stop within 3 m; gives up after a timeout",
+     ScriptAction::Kind::DriveTo, ParsePoint},
+    {"teleport", "<x> <z>", "puts the player's car on the ground at a point, at rest (test set-up)",
+     ScriptAction::Kind::Teleport, ParsePoint},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 
 size_t ArgumentCount(const ScriptVerb& v) { return size_t(std::count(v.arguments, v.arguments + std::strlen(v.arguments), '<')); }
+// Arguments written in brackets may be left out.
+size_t OptionalCount(const ScriptVerb& v) { return size_t(std::count(v.arguments, v.arguments + std::strlen(v.arguments), '[')); }
 
 std::string Usage(const ScriptVerb& v) {
   std::string u = std::string("usage: <seconds> ") + v.name;
@@ -129,7 +152,7 @@ std::vector<ScriptAction> ParseScript(std::string_view text, std::vector<ScriptE
       fail("unknown action '" + words[1] + "' (" + names + ")");
       continue;
     }
-    if (words.size() != 2 + ArgumentCount(*verb)) {
+    if (words.size() > 2 + ArgumentCount(*verb) || words.size() < 2 + ArgumentCount(*verb) - OptionalCount(*verb)) {
       fail(Usage(*verb));
       continue;
     }

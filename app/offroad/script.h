@@ -12,13 +12,14 @@
 namespace offroad::runner {
 
 struct ScriptAction {
-  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot };
+  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport };
   Kind kind = Kind::Tap;
   double at = 0;         // seconds since start
   double duration = 0;   // hold and key
-  float value = 0;       // tilt
+  float value = 0;       // tilt; drive-to speed in km/h
   std::string target;    // object path, key name or screenshot file
   int line = 0;
+  float x = 0, z = 0;    // drive-to and teleport
 };
 
 struct ScriptError {

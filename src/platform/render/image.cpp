@@ -15,6 +15,8 @@
 
 // Part of the compiled stb library but not declared in its header.
 extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y, int n,
+                                                int* out_len);
 
 namespace eng {
 
@@ -98,7 +100,7 @@ uint8_t Paeth(int a, int b, int c) {
 // stb writes only 8-bit files; heightfields need 16 bits, so this writes the
 // chunks itself and borrows stb's deflate. Each row takes the filter with the
 // smallest sum of magnitudes, as stb does for its own files.
-bool WritePng16(const std::string& path, int w, int h, int channels, const uint16_t* px, std::string* error) {
+std::string Encode16(int w, int h, int channels, const uint16_t* px, std::string* error) {
   const size_t bpp = size_t(channels) * 2, stride = size_t(w) * bpp;
   std::vector<uint8_t> raw(stride * size_t(h));
   for (size_t i = 0, n = size_t(w) * size_t(h) * size_t(channels); i < n; ++i) {
@@ -147,14 +149,14 @@ bool WritePng16(const std::string& path, int w, int h, int channels, const uint1
     }
   }
   if (filtered.size() > size_t(std::numeric_limits<int>::max())) {
-    SetError(error, path + ": image too large");
-    return false;
+    SetError(error, "image too large");
+    return {};
   }
   int zlen = 0;
   unsigned char* z = stbi_zlib_compress(filtered.data(), int(filtered.size()), &zlen, 8);
   if (!z) {
-    SetError(error, path + ": cannot compress");
-    return false;
+    SetError(error, "cannot compress");
+    return {};
   }
   static const uint8_t kColourType[5] = {0, 0, 4, 2, 6};
   std::string out("\x89PNG\r\n\x1a\n", 8), ihdr;
@@ -167,8 +169,12 @@ bool WritePng16(const std::string& path, int w, int h, int channels, const uint1
   Chunk(out, "IDAT", std::string(reinterpret_cast<char*>(z), size_t(zlen)));
   std::free(z);
   Chunk(out, "IEND", "");
+  return out;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string* error) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(out.data(), std::streamsize(out.size()));
+  f.write(bytes.data(), std::streamsize(bytes.size()));
   if (!f) {
     SetError(error, path + ": cannot write");
     return false;
@@ -190,24 +196,46 @@ std::optional<Image> LoadPng16(const std::string& path, int desiredChannels, std
   return LoadFile(path, desiredChannels, true, error);
 }
 
-bool SavePng(const std::string& path, int w, int h, int channels, const uint8_t* pixels, std::string* error) {
+std::string EncodePng(int w, int h, int channels, const uint8_t* pixels, std::string* error) {
   if (!ValidSize(w, h, channels) || !pixels) {
-    SetError(error, path + ": bad image size or no pixels");
+    SetError(error, "bad image size or no pixels");
+    return {};
+  }
+  int len = 0;
+  unsigned char* mem = stbi_write_png_to_mem(pixels, w * channels, w, h, channels, &len);
+  if (!mem) {
+    SetError(error, "cannot encode PNG");
+    return {};
+  }
+  std::string out(reinterpret_cast<char*>(mem), size_t(len));
+  std::free(mem);
+  return out;
+}
+
+std::string EncodePng16(int w, int h, int channels, const uint16_t* pixels, std::string* error) {
+  if (!ValidSize(w, h, channels) || !pixels) {
+    SetError(error, "bad image size or no pixels");
+    return {};
+  }
+  return Encode16(w, h, channels, pixels, error);
+}
+
+bool SavePng(const std::string& path, int w, int h, int channels, const uint8_t* pixels, std::string* error) {
+  std::string bytes = EncodePng(w, h, channels, pixels, error);
+  if (bytes.empty()) {
+    if (error) *error = path + ": " + *error;
     return false;
   }
-  if (!stbi_write_png(path.c_str(), w, h, channels, pixels, w * channels)) {
-    SetError(error, path + ": cannot write");
-    return false;
-  }
-  return true;
+  return WriteBytes(path, bytes, error);
 }
 
 bool SavePng16(const std::string& path, int w, int h, int channels, const uint16_t* pixels, std::string* error) {
-  if (!ValidSize(w, h, channels) || !pixels) {
-    SetError(error, path + ": bad image size or no pixels");
+  std::string bytes = EncodePng16(w, h, channels, pixels, error);
+  if (bytes.empty()) {
+    if (error) *error = path + ": " + *error;
     return false;
   }
-  return WritePng16(path, w, h, channels, pixels, error);
+  return WriteBytes(path, bytes, error);
 }
 
 }  // namespace eng

@@ -23,6 +23,11 @@ std::optional<Image> DecodePng(const std::string& bytes, int desiredChannels, st
 // files are widened.
 std::optional<Image> LoadPng16(const std::string& path, int desiredChannels, std::string* error);
 
+// The PNG file bytes for 8-bit or 16-bit (host order) samples, top row first;
+// empty with `error` set on failure. The same pixels always give the same bytes.
+std::string EncodePng(int w, int h, int channels, const uint8_t* pixels, std::string* error);
+std::string EncodePng16(int w, int h, int channels, const uint16_t* pixels, std::string* error);
+
 // Writes 8-bit samples, top row first. False with `error` set on failure.
 bool SavePng(const std::string& path, int w, int h, int channels, const uint8_t* pixels, std::string* error);
 // Writes 16-bit samples (host order), top row first.

@@ -1,0 +1,50 @@
+#pragma once
+// The road network: one collider per road, tagged "Road" (asphalt) or
+// "DirtRoad", built when the object wakes from the centre lines that worldgen
+// writes (assets/<roads>.json). The same centre lines are the waypoints
+// traffic follows.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/math/mathf.h"
+
+namespace offroad {
+
+using eng::Color;
+using eng::Mathf;
+using eng::Vector3;
+
+class RoadNetwork : public eng::Behaviour {
+ public:
+  static inline eng::Ref<RoadNetwork> obj;
+
+  struct Road {
+    std::string name;
+    std::string kind;  // "asphalt" or "dirt"
+    std::string tag;
+    float width = 6;
+    std::vector<eng::Vector3> points;  // centre line at the road surface
+  };
+
+  std::string roads = "world/roads";
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  const std::vector<Road>& all() const { return roads_; }
+  // The waypoint nearest to a world point, with its road; false without roads.
+  bool NearestWaypoint(const eng::Vector3& p, const Road*& road, size_t& index) const;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("roads", roads);
+  }
+
+ private:
+  bool Load(std::string& error);
+  std::vector<Road> roads_;
+};
+
+}  // namespace offroad

@@ -1,0 +1,77 @@
+#include "world/runner_hooks.h"
+
+#include "platform/core/gameobject.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "player_car/spawn_car.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_host.h"
+#include "world/game_time.h"
+#include "world/world_terrain.h"
+
+namespace offroad {
+namespace {
+
+// The spawner's car first; else whatever the vehicle host names; else the one
+// car in the scene that is driven.
+VehicleController* FindPlayerCar() {
+  if (SpawnCar* spawn = SpawnCar::obj.get()) {
+    if (eng::GameObject* car = spawn->createdCar.get())
+      if (auto* vc = car->GetComponentInChildren<VehicleController>()) return vc;
+  }
+  if (VehicleHost::current)
+    if (VehicleController* vc = VehicleHost::current->PlayerCar()) return vc;
+  return eng::FindObjectOfType<VehicleController>();
+}
+
+}  // namespace
+
+bool ReadPlayerCarPose(PlayerCarPose& out) {
+  VehicleController* vc = FindPlayerCar();
+  if (!vc) return false;
+  eng::Transform* t = vc->transform();
+  const Vector3 p = t->position(), f = t->forward();
+  out.x = p.x;
+  out.y = p.y;
+  out.z = p.z;
+  const float len = std::sqrt(f.x * f.x + f.z * f.z);
+  out.forwardX = len > 0 ? f.x / len : 0;
+  out.forwardZ = len > 0 ? f.z / len : 1;
+  const eng::Rigidbody* rb = vc->body();
+  const Vector3 v = rb ? rb->velocity() : Vector3(0, 0, 0);
+  out.speed = v.x * f.x + v.y * f.y + v.z * f.z;
+  return true;
+}
+
+bool TeleportPlayerCar(float x, float z, std::string& error) {
+  VehicleController* vc = FindPlayerCar();
+  if (!vc) return error = "no player's car in the scene", false;
+  float ground = vc->transform()->position().y;
+  if (WorldTerrain* terrain = WorldTerrain::obj.get()) {
+    ground = terrain->HeightAt(x, z);
+  }
+  // Whatever stands higher (a road, a quay) is found by a ray from above.
+  eng::RaycastHit hit;
+  if (eng::Physics::Raycast(Vector3(x, ground + 100, z), Vector3(0, -1, 0), hit, 200, eng::Physics::DefaultRaycastLayers,
+                           eng::QueryTriggerInteraction::Ignore)) ground = hit.point.y;
+  const Vector3 to(x, ground + 1, z);
+  if (eng::Rigidbody* rb = vc->body()) {
+    rb->SetVelocity(Vector3(0, 0, 0));
+    rb->SetAngularVelocity(Vector3(0, 0, 0));
+    rb->SetPosition(to);
+  } else {
+    vc->transform()->SetPosition(to);
+  }
+  return true;
+}
+
+std::string WorldClockStatus() {
+  GameTime* clock = GameTime::obj.get();
+  if (!clock || clock->oclockstring.empty()) return {};
+  return "clock=" + clock->oclockstring;
+}
+
+}  // namespace offroad

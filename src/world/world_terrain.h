@@ -1,0 +1,58 @@
+#pragma once
+// The open world's ground: fills the object's TerrainCollider from a 16-bit
+// heightfield image and its renderer's main texture from the ground image
+// (readable, so ground detection reads the surface colour under a wheel).
+// The files sit below assets/: "<heightmap>.png" with "<heightmap>.json"
+// beside it (resolution, size, height range, ground texture).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/math/mathf.h"
+
+namespace eng {
+class Texture2D;
+}
+
+namespace offroad {
+
+using eng::Color;
+using eng::Mathf;
+using eng::Vector3;
+
+class WorldTerrain : public eng::Behaviour {
+ public:
+  static inline eng::Ref<WorldTerrain> obj;
+
+  std::string heightmap = "world/terrain";
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  bool loaded() const { return !heights_.empty(); }
+  // World height of the ground under (x, z); outside the map the nearest edge.
+  float HeightAt(float x, float z) const;
+  // Ground texture colour under (x, z), clamped to the map; black without one.
+  eng::Color SurfaceColorAt(float x, float z) const;
+  // The map's extent in world x and z.
+  eng::Vector2 minCorner() const;
+  float size() const { return size_; }
+  float seaLevel() const { return seaLevel_; }
+  const std::shared_ptr<eng::Texture2D>& groundTexture() const { return ground_; }
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("heightmap", heightmap);
+  }
+
+ private:
+  bool Load(std::string& error);
+  std::vector<float> heights_;
+  int res_ = 0;
+  float size_ = 0, seaLevel_ = 0;
+  std::shared_ptr<eng::Texture2D> ground_;
+};
+
+}  // namespace offroad

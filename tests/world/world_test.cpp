@@ -1,0 +1,164 @@
+// The open world as the game loads it: the venues other subsystems build on,
+// water and borders, the ground under a wheel, and the generator's output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "missions/missions_controller.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/resources.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/testing/scoped_world.h"
+#include "platform/ui/ui.h"
+#include "vehicle/ground_detection.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/wheel_controller.h"
+#include "world/game_time.h"
+#include "world/road_network.h"
+#include "world/runner_hooks.h"
+#include "world/world_terrain.h"
+#include "worldgen.h"
+
+namespace offroad {
+namespace {
+
+using eng::GameObject;
+
+bool LoadScene(const char* name, std::string* error) {
+  eng::Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
+  if (!eng::World::Get().LoadSceneList(error)) return false;
+  return eng::World::Get().LoadSceneNow(name, error);
+}
+
+GameObject* One(const std::string& path) {
+  auto found = eng::UI::FindObjectsByPath(path);
+  return found.size() == 1 ? found[0] : nullptr;
+}
+
+bool HasTrigger(GameObject* go) {
+  for (auto* c : go->GetComponentsInChildren<eng::Collider>(true))
+    if (c->isTrigger()) return true;
+  return false;
+}
+
+TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
+  eng::testing::ScopedWorld sw;
+  std::string error;
+  ASSERT_TRUE(LoadScene("Game", &error)) << error;
+  const std::string v = "BigMap/Venues/";
+  struct Venue {
+    const char* path;
+    bool trigger;
+  } venues[] = {
+      {"Spawn", false},        {"Shop", true},          {"HomeGarage", true},          {"CarService", true},
+      {"GasStations/GasStation0", true}, {"GasStations/GasStation1", true}, {"GasStations/GasStation2", true},
+      {"RacingEntry", true},   {"Harbour", false},      {"Farm", false},               {"WaterDelivery", false},
+      {"PoliceGarage", true},  {"VinnieGarage", true},  {"Story/Office", false},       {"Story/ScientistHouse", false},
+      {"Story/UfoCrashSite", false}, {"Story/Lighthouse", false},
+  };
+  for (const Venue& venue : venues) {
+    GameObject* go = One(v + venue.path);
+    ASSERT_TRUE(go) << venue.path << " missing or not unique";
+    if (venue.trigger) EXPECT_TRUE(HasTrigger(go)) << venue.path << " has no trigger";
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(One(v + "Treasures/Treasure" + std::to_string(i))) << i;
+  for (const char* s : {"HayBales", "Barrels", "Crates", "Cones"}) EXPECT_TRUE(One(v + "SpecialObjects/" + s)) << s;
+  EXPECT_FALSE(One(v + "Shop/EnterPoint")->activeSelf()) << "the shop shows its entry when a car is for sale";
+
+  // The stations the missions and the fuel rescue use, [0] near the start.
+  ASSERT_TRUE(MissionsController::obj);
+  ASSERT_EQ(MissionsController::obj->gasStations.size(), 3u);
+  const Vector3 spawn = One(v + "Spawn")->transform()->position();
+  EXPECT_LT(glm::distance(MissionsController::obj->gasStations[0]->position(), spawn), 150.0f);
+  for (auto& station : MissionsController::obj->gasStations) {
+    ASSERT_TRUE(station);
+    // Nothing above a station stops the rescue's ray from 100 m up.
+    const Vector3 p = station->position();
+    eng::RaycastHit hit;
+    ASSERT_TRUE(eng::Physics::Raycast(p + Vector3(0, 100, 0), Vector3(0, -1, 0), hit, 200, eng::Physics::DefaultRaycastLayers,
+                                      eng::QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.point.y, p.y, 0.3f) << station->gameObject()->name;
+    EXPECT_TRUE(hit.collider->gameObject()->tag == "Terrain" || hit.collider->gameObject()->tag == "Road")
+        << station->gameObject()->name << " hit " << hit.collider->gameObject()->name;
+  }
+
+  // Water volumes have their origin at the surface and reach below it only.
+  auto water = GameObject::FindGameObjectsWithTag("Water");
+  ASSERT_EQ(water.size(), 2u);
+  for (GameObject* w : water) {
+    auto* box = w->GetComponent<eng::BoxCollider>();
+    ASSERT_TRUE(box && box->isTrigger());
+    EXPECT_NEAR(box->center().y + box->size().y / 2, 0.0f, 1e-3) << w->name;
+  }
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("MapBorder").size(), 4u);
+  ASSERT_TRUE(GameTime::obj) << "the world brings its day clock";
+  ASSERT_TRUE(RoadNetwork::obj);
+  EXPECT_GE(RoadNetwork::obj->all().size(), 8u);
+}
+
+TEST(OpenWorld, HeightsAndSurfacesOutsideTheMapAreTheEdges) {
+  eng::testing::ScopedWorld sw;
+  std::string error;
+  ASSERT_TRUE(LoadScene("Game", &error)) << error;
+  WorldTerrain* t = WorldTerrain::obj.get();
+  ASSERT_TRUE(t && t->loaded());
+  EXPECT_EQ(t->HeightAt(5000, 0), t->HeightAt(1024, 0));
+  EXPECT_EQ(t->HeightAt(-1e9f, -1e9f), t->HeightAt(-1024, -1024));
+  EXPECT_TRUE(std::isfinite(t->HeightAt(NAN, 0)));
+  EXPECT_EQ(t->SurfaceColorAt(1e9f, 0), t->SurfaceColorAt(1023.9f, 0));
+  EXPECT_LT(t->HeightAt(0, -1000), 0.0f) << "the south is sea";
+  EXPECT_GT(t->HeightAt(-520, 640), 60.0f) << "the west ridge";
+  EXPECT_NEAR(t->HeightAt(0, -100), 6.0f, 0.5f) << "the town is flat";
+  EXPECT_EQ(GroundDetection::TexelIndex(2.0f, -1.0f, 4, 4), 3) << "uv outside the texture is clamped";
+}
+
+// The ground entity a wheel stands on, after the car has settled there.
+std::string GroundUnder(float x, float z) {
+  std::string error;
+  EXPECT_TRUE(TeleportPlayerCar(x, z, error)) << error;
+  eng::World::Get().RunFor(1.0, 1.0 / 60.0);
+  auto* gd = eng::FindObjectOfType<GroundDetection>();
+  auto* vc = eng::FindObjectOfType<VehicleController>();
+  if (!gd || !vc || vc->wheels.empty()) return "no car";
+  const int i = gd->GetCurrentGroundEntityIndex(vc->wheels[0]->wheelController);
+  return i < 0 ? "nothing" : gd->groundEntities[size_t(i)].name;
+}
+
+TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
+  eng::testing::ScopedWorld sw;
+  std::string error;
+  ASSERT_TRUE(LoadScene("OpenWorld", &error)) << error;
+  auto* gd = eng::FindObjectOfType<GroundDetection>();
+  ASSERT_TRUE(gd);
+  ASSERT_EQ(gd->groundEntities.size(), 11u);
+  EXPECT_EQ(gd->groundEntities[10].name, "Default") << "the game scene's fallback is entry 10";
+  struct Case {
+    float x, z;
+    const char* entity;
+  } cases[] = {{0, -300, "Asphalt"}, {-270, -300, "DirtRoad"}, {-300, 250, "Grass"}, {-350, -748, "Sand"}};
+  for (const Case& c : cases) EXPECT_EQ(GroundUnder(c.x, c.z), c.entity) << c.x << ", " << c.z;
+}
+
+TEST(OpenWorld, GeneratorReproducesTheCommittedFiles) {
+  const std::string assets = std::string(OFFROAD_SOURCE_DIR) + "/assets/";
+  std::string layout, error;
+  ASSERT_TRUE(eng::ReadFileBytes(assets + "world/layout.json", layout));
+  worldgen::Files files;
+  ASSERT_TRUE(worldgen::Generate(layout, files, error)) << error;
+  ASSERT_GT(files.size(), 8u);
+  for (const auto& [rel, bytes] : files) {
+    std::string committed;
+    ASSERT_TRUE(eng::ReadFileBytes(assets + rel, committed)) << rel << " is not committed";
+    EXPECT_TRUE(committed == bytes) << rel << " differs from a fresh run of worldgen";
+  }
+  EXPECT_FALSE(worldgen::Generate("{\"seed\": 1}", files, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace offroad
