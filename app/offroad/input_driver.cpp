@@ -32,7 +32,8 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
     case ScriptAction::Kind::Hold:
       return PressTarget(a.target, a.line, error);
     case ScriptAction::Kind::Quit:
-    case ScriptAction::Kind::DriveTo:  // the runner's drive pilot takes these
+    case ScriptAction::Kind::Screenshot:  // the runner and its pilot take these
+    case ScriptAction::Kind::DriveTo:
     case ScriptAction::Kind::Teleport:
       return true;
   }

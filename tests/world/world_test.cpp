@@ -64,7 +64,9 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
   for (const Venue& venue : venues) {
     GameObject* go = One(v + venue.path);
     ASSERT_TRUE(go) << venue.path << " missing or not unique";
-    if (venue.trigger) EXPECT_TRUE(HasTrigger(go)) << venue.path << " has no trigger";
+    if (venue.trigger) {
+      EXPECT_TRUE(HasTrigger(go)) << venue.path << " has no trigger";
+    }
   }
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(One(v + "Treasures/Treasure" + std::to_string(i))) << i;
   for (const char* s : {"HayBales", "Barrels", "Crates", "Cones"}) EXPECT_TRUE(One(v + "SpecialObjects/" + s)) << s;
