@@ -1,0 +1,136 @@
+// Screen-space picking: the topmost shown graphic that takes raycasts, then
+// the handler above it; a press and release there fire what a tap fires.
+#include <gtest/gtest.h>
+
+#include "platform/render/screen.h"
+#include "platform/testing/scoped_world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui.h"
+
+namespace eng {
+namespace {
+
+class UiHitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetResolution(800, 600);
+    canvas_ = GameObject::Create("Canvas");
+    canvas_->AddComponent<RectTransform>();
+    canvas_->AddComponent<Canvas>();
+  }
+  GameObject* Box(const char* name, GameObject* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    go->AddComponent<Image>();
+    return go;
+  }
+  Button* ButtonAt(const char* name, Vector2 pos, int* count) {
+    GameObject* go = Box(name, canvas_, pos, {100, 40});
+    auto* b = go->AddComponent<Button>();
+    b->onClick.AddListener([count] { ++*count; });
+    return b;
+  }
+  // Screen centre is (400, 300); anchored positions are from there.
+  static Vector2 At(Vector2 p) { return Vector2(400, 300) + p; }
+  void Click(Vector2 p) {
+    PointerRouter::Down(0, p);
+    PointerRouter::Up(0, p);
+  }
+
+  eng::testing::ScopedWorld world_;
+  GameObject* canvas_ = nullptr;
+};
+
+TEST_F(UiHitTest, TheTopmostGraphicWinsAndAPanelWithoutAHandlerSwallowsThePress) {
+  int a = 0, b = 0;
+  Button* under = ButtonAt("Under", {0, 0}, &a);
+  Button* over = ButtonAt("Over", {50, 0}, &b);  // later sibling: drawn on top
+  EXPECT_EQ(UIRaycast::HitTest(At({-40, 0})), under->gameObject());
+  EXPECT_EQ(UIRaycast::HitTest(At({20, 0})), over->gameObject());
+  EXPECT_EQ(UIRaycast::HitTest(At({300, 0})), nullptr);
+  // A label without raycasts on top does not stop the press reaching its button.
+  GameObject* label = Box("Label", under->gameObject(), {0, 0}, {100, 40});
+  label->GetComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(UIRaycast::HitTest(At({-40, 0})), under->gameObject());
+  // A child graphic that takes raycasts passes the press to the button above it.
+  label->GetComponent<Image>()->raycastTarget = true;
+  EXPECT_EQ(UIRaycast::HitTest(At({-40, 0})), under->gameObject());
+  // A plain panel over everything takes it.
+  Box("Panel", canvas_, {0, 0}, {800, 600});
+  EXPECT_EQ(UIRaycast::HitTest(At({-40, 0})), nullptr);
+  Click(At({-40, 0}));
+  EXPECT_EQ(a + b, 0);
+}
+
+TEST_F(UiHitTest, HiddenObjectsAndGroupsThatLetPressesThroughAreSkipped) {
+  int a = 0, b = 0;
+  Button* under = ButtonAt("Under", {0, 0}, &a);
+  GameObject* cover = Box("Cover", canvas_, {0, 0}, {200, 200});
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), nullptr);
+  auto* group = cover->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), under->gameObject());
+  group->blocksRaycasts = true;
+  cover->SetActive(false);
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), under->gameObject());
+  canvas_->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), nullptr);
+  (void)b;
+}
+
+TEST_F(UiHitTest, ALaterCanvasSortedHigherIsOnTop) {
+  int a = 0, b = 0;
+  Button* low = ButtonAt("Low", {0, 0}, &a);
+  GameObject* top = GameObject::Create("Top");
+  top->AddComponent<RectTransform>();
+  top->AddComponent<Canvas>()->sortingOrder = -1;  // sorted below the first
+  GameObject* cover = Box("Cover", top, {0, 0}, {200, 200});
+  cover->AddComponent<Button>()->onClick.AddListener([&b] { ++b; });
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), low->gameObject());
+  top->GetComponent<Canvas>()->sortingOrder = 1;
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 0})), cover);
+}
+
+TEST_F(UiHitTest, AClickFiresWhatATapOnThatPathFiresAndAReleaseElsewhereDoesNot) {
+  int byClick = 0, byTap = 0;
+  Button* b = ButtonAt("Play", {0, 0}, &byClick);
+  Click(At({0, 0}));
+  EXPECT_EQ(byClick, 1);
+  b->onClick.RemoveAllListeners();
+  b->onClick.AddListener([&byTap] { ++byTap; });
+  UITarget t = UI::FindButtonByPath("Canvas/Play");
+  ASSERT_TRUE(t.ok());
+  UI::Tap(t.object);
+  EXPECT_EQ(byTap, 1);
+  PointerRouter::Down(0, At({0, 0}));
+  EXPECT_TRUE(b->isPressed());
+  PointerRouter::Up(0, At({300, 200}));
+  EXPECT_FALSE(b->isPressed());
+  EXPECT_EQ(byTap, 1);
+  // Not interactable: the press lands on it, and nothing fires, as a tap.
+  b->interactable = false;
+  Click(At({0, 0}));
+  EXPECT_EQ(byTap, 1);
+}
+
+TEST_F(UiHitTest, AScrollViewClipsWhatLiesOutsideItsViewport) {
+  int a = 0;
+  GameObject* view = Box("Scroll", canvas_, {0, 0}, {200, 100});
+  view->GetComponent<Image>()->raycastTarget = false;
+  auto* sr = view->AddComponent<ScrollRect>();
+  sr->viewport = view->GetComponent<RectTransform>();
+  GameObject* item = Box("Item", view, {0, 80}, {100, 40});  // above the port
+  item->AddComponent<Button>()->onClick.AddListener([&a] { ++a; });
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 80})), nullptr);
+  item->GetComponent<RectTransform>()->anchoredPosition = {0, 20};
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 20})), item);
+}
+
+}  // namespace
+}  // namespace eng
