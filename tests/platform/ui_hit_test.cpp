@@ -132,5 +132,22 @@ TEST_F(UiHitTest, AScrollViewClipsWhatLiesOutsideItsViewport) {
   EXPECT_EQ(UIRaycast::HitTest(At({0, 20})), item);
 }
 
+TEST_F(UiHitTest, APanelFittedToTheSafeAreaKeepsItsCornerControlsInsideIt) {
+  Screen::SetSafeArea({60, 20, 680, 560});  // a notch left, a bar below
+  GameObject* safe = GameObject::Create("SafeArea", canvas_->transform());
+  auto* rt = safe->AddComponent<RectTransform>();
+  FitToScreenRect(*rt, Screen::safeArea());
+  const Rect got = rt->screenRect(), want = Screen::safeArea();
+  EXPECT_NEAR(got.x, want.x, 0.01f);
+  EXPECT_NEAR(got.y, want.y, 0.01f);
+  EXPECT_NEAR(got.width, want.width, 0.01f);
+  EXPECT_NEAR(got.height, want.height, 0.01f);
+  GameObject* corner = Box("Corner", safe, {0, 0}, {100, 40});
+  auto* crt = corner->GetComponent<RectTransform>();
+  crt->anchorMin = crt->anchorMax = crt->pivot = {0, 0};
+  EXPECT_NEAR(crt->screenRect().x, 60, 0.01f);
+  EXPECT_NEAR(crt->screenRect().y, 20, 0.01f);
+}
+
 }  // namespace
 }  // namespace eng

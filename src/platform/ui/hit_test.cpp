@@ -117,3 +117,13 @@ void PointerRouter::Up(int id, const Vector2& screen) {
 void PointerRouter::Reset() { Pointers().clear(); }
 
 }  // namespace eng
+
+namespace eng {
+void FitToScreenRect(RectTransform& rt, const Rect& r) {
+  const float w = float(std::max(1, Screen::width)), h = float(std::max(1, Screen::height));
+  rt.anchorMin = {r.xMin() / w, r.yMin() / h};
+  rt.anchorMax = {r.xMax() / w, r.yMax() / h};
+  rt.anchoredPosition = {0, 0};
+  rt.sizeDelta = {0, 0};
+}
+}  // namespace eng

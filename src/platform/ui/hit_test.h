@@ -40,3 +40,10 @@ struct PointerRouter {
 };
 
 }  // namespace eng
+
+namespace eng {
+// Anchors a panel to a rectangle of the screen (pixels from the bottom
+// left), as a safe-area fitter does: the anchors become the rectangle's
+// share of the screen and the offsets zero.
+void FitToScreenRect(RectTransform& rt, const Rect& screenPixels);
+}  // namespace eng
