@@ -1,6 +1,7 @@
 // Encode and decode of a full save record: what one cloud sync pass pays.
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.h"
 #include "persistence/ios_cloud_save_serializer.h"
 #include "persistence/serialization.h"
 
@@ -25,6 +26,14 @@ GameSaveStruct FullRecord() {
   return s;
 }
 
+// Heap allocations of one call, counted outside the timed loop.
+template <class F>
+double AllocationsOf(F&& f) {
+  alloc_counter::Scope scope;
+  f();
+  return static_cast<double>(scope.Stop());
+}
+
 void BM_EncodeFullRecord(benchmark::State& state) {
   GameSaveStruct s = FullRecord();
   std::size_t bytes = 0;
@@ -33,6 +42,7 @@ void BM_EncodeFullRecord(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
+  state.counters["allocs"] = AllocationsOf([&] { benchmark::DoNotOptimize(Serialization::serialization(s)); });
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
@@ -44,7 +54,9 @@ void BM_DecodeFullRecord(benchmark::State& state) {
     GameSaveStruct s = Serialization::deserialization(bytes);
     benchmark::DoNotOptimize(s.playerLevel);
   }
-  if (Serialization::dataIsNull) state.SkipWithError(Serialization::error.c_str());
+  if (Serialization::dataIsNull || !(Serialization::deserialization(bytes) == FullRecord()))
+    state.SkipWithError(("the record did not decode: " + Serialization::error).c_str());
+  state.counters["allocs"] = AllocationsOf([&] { benchmark::DoNotOptimize(Serialization::deserialization(bytes)); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_DecodeFullRecord);

@@ -36,6 +36,10 @@ const std::string& KeyValuePairTypeName() {
   static const std::string name = GenericTypeName("System.Collections.Generic.KeyValuePair", 2);
   return name;
 }
+const std::string& KeyValuePairArrayTypeName() {
+  static const std::string name = KeyValuePairTypeName() + "[]";
+  return name;
+}
 const std::string& ListTypeName() {
   static const std::string name = GenericTypeName("System.Collections.Generic.List", 1);
   return name;
@@ -50,19 +54,24 @@ const std::string& LibraryFullName() {
 
 void Writer::I32(int32_t v) {
   auto u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  std::size_t at = out_.size();
+  out_.resize(at + 4);
+  for (int i = 0; i < 4; ++i) out_[at + static_cast<std::size_t>(i)] = static_cast<uint8_t>(u >> (8 * i));
 }
 
 void Writer::F32(float v) { I32(static_cast<int32_t>(std::bit_cast<uint32_t>(v))); }
 
 void Writer::String(std::string_view s) {
+  uint8_t prefix[5];
+  std::size_t k = 0;
   auto n = static_cast<uint32_t>(s.size());
   do {
     uint8_t b = n & 0x7F;
     n >>= 7;
     if (n) b |= 0x80;
-    U8(b);
+    prefix[k++] = b;
   } while (n);
+  out_.insert(out_.end(), prefix, prefix + k);
   out_.insert(out_.end(), s.begin(), s.end());
 }
 
@@ -103,26 +112,53 @@ void Writer::StringMember(const std::string* s) {
     Null();
     return;
   }
-  if (auto it = strings_.find(*s); it != strings_.end()) {
-    Reference(it->second);
-    return;
-  }
+  // A record holds a handful of strings: a scan beats hashing them.
+  for (const auto& [text, id] : strings_)
+    if (text == *s) {
+      Reference(id);
+      return;
+    }
   int32_t id = NewId();
-  strings_.emplace(*s, id);
+  strings_.emplace_back(*s, id);
   Record(RecordType::BinaryObjectString);
   I32(id);
   String(*s);
 }
 
-void Writer::ClassHeader(int32_t id, const std::string& name, const std::vector<MemberSpec>& members,
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
+bool SameSpec(const MemberSpec& a, const MemberSpec& b) {
+  return a.type == b.type && a.primitive == b.primitive && a.libraryId == b.libraryId && SameText(a.name, b.name) &&
+         SameText(a.typeName, b.typeName);
+}
+
+}  // namespace
+
+void Writer::ClassHeader(int32_t id, std::string_view name, std::span<const MemberSpec> members,
                          int32_t libraryId) {
-  if (auto it = layouts_.find(name); it != layouts_.end() && it->second.members == members) {
-    Record(RecordType::ClassWithId);
-    I32(id);
-    I32(it->second.id);
-    return;
+  Layout* known = nullptr;
+  for (auto& l : layouts_)  // names outlive the writer: the same text is usually the same pointer
+    if (SameText(l.name, name)) known = &l;
+  if (known) {
+    auto first = layoutMembers_.begin() + static_cast<std::ptrdiff_t>(known->first);
+    if (std::equal(members.begin(), members.end(), first, first + static_cast<std::ptrdiff_t>(known->count),
+                   SameSpec)) {
+      Record(RecordType::ClassWithId);
+      I32(id);
+      I32(known->id);
+      return;
+    }
   }
-  layouts_[name] = Layout{id, members};
+  Layout layout{name, id, layoutMembers_.size(), members.size()};
+  layoutMembers_.insert(layoutMembers_.end(), members.begin(), members.end());
+  if (known)
+    *known = layout;
+  else
+    layouts_.push_back(layout);
   Record(libraryId ? RecordType::ClassWithMembersAndTypes : RecordType::SystemClassWithMembersAndTypes);
   I32(id);
   String(name);
@@ -169,11 +205,12 @@ void Writer::BoolArray(int32_t id, const std::vector<bool>& values) {
 }
 
 void Writer::Flush() {
-  while (!pending_.empty()) {
-    auto write = std::move(pending_.front());
-    pending_.pop_front();
+  while (nextJob_ < pending_.size()) {
+    Job write = pending_[nextJob_++];  // a copy: the write may queue more
     write();
   }
+  pending_.clear();
+  nextJob_ = 0;
 }
 
 // ---------------------------------------------------------------- reading
@@ -213,18 +250,32 @@ std::string At(std::size_t pos) { return " at offset " + std::to_string(pos); }
 
 }  // namespace
 
-int Object::FindMember(std::string_view name) const {
-  if (!meta) return -1;
-  for (std::size_t i = 0; i < meta->memberNames.size(); ++i)
-    if (meta->memberNames[i] == name) return static_cast<int>(i);
-  return -1;
+void Reader::ValuePool::Grow(std::size_t n) {
+  std::size_t want = size_ + n;
+  while (chunks_.size() * kChunk < want) chunks_.push_back(std::make_unique_for_overwrite<Value[]>(kChunk));
+  size_ = want;
 }
 
 Reader::Reader(std::span<const uint8_t> data, const AllowList& allow)
-    : data_(data), allow_(allow), elementBudget_(std::min(data.size(), kMaxObjects)) {}
+    : data_(data),
+      allow_(allow),
+      elementBudget_(std::min(data.size(), kMaxObjects)),
+      denseIds_(std::min(data.size(), kMaxObjects)) {
+  // Enough for a save record in one go; larger streams grow as they parse.
+  objects_.reserve(std::min<std::size_t>(data.size() / 16 + 8, 1024));
+  members_.reserve(std::min<std::size_t>(data.size() / 16 + 8, 256));
+  metas_.reserve(16);
+  byId_.resize(std::min<std::size_t>(denseIds_, data.size() / 16 + 64));
+}
+
+namespace {
+[[noreturn, gnu::cold, gnu::noinline]] void Truncated(std::size_t pos) {
+  throw DecodeError("stream truncated" + At(pos));
+}
+}  // namespace
 
 void Reader::Need(std::size_t n) const {
-  if (n > data_.size() - pos_) throw DecodeError("stream truncated" + At(pos_));
+  if (n > data_.size() - pos_) Truncated(pos_);
 }
 
 uint8_t Reader::U8() {
@@ -235,14 +286,18 @@ uint8_t Reader::U8() {
 uint64_t Reader::Raw(std::size_t n) {
   Need(n);
   uint64_t v = 0;
-  for (std::size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, data_.data() + pos_, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(data_[pos_ + i]) << (8 * i);
+  }
   pos_ += n;
   return v;
 }
 
 int32_t Reader::I32() { return static_cast<int32_t>(static_cast<uint32_t>(Raw(4))); }
 
-std::string Reader::String() {
+uint32_t Reader::String(uint32_t* length) {
   std::size_t start = pos_;
   uint32_t len = 0;
   for (int i = 0;; ++i) {
@@ -254,9 +309,10 @@ std::string Reader::String() {
   if (len > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
     throw DecodeError("bad string length" + At(start));
   Need(len);
-  std::string s(reinterpret_cast<const char*>(data_.data() + pos_), len);
+  auto offset = static_cast<uint32_t>(pos_);
   pos_ += len;
-  return s;
+  *length = len;
+  return offset;
 }
 
 void Reader::Parse() {
@@ -301,22 +357,47 @@ void Reader::Parse() {
 
 void Reader::ReadLibrary() {
   int32_t id = I32();
-  String();  // the name is informational; classes are matched by name alone
+  SkipString();  // the name is informational; classes are matched by name alone
   if (!libraries_.insert(id).second) throw DecodeError("library id " + std::to_string(id) + " declared twice");
 }
 
-Object& Reader::Register(int32_t id) {
+uint32_t Reader::Register(int32_t id) {
   if (objects_.size() >= kMaxObjects) throw DecodeError("too many objects");
-  auto [it, fresh] = objects_.try_emplace(id);
-  if (!fresh) throw DecodeError("object id " + std::to_string(id) + " used twice");
-  return it->second;
+  uint32_t* slot = nullptr;
+  // |id| below the dense bound: no stream of this size can hold more objects.
+  uint64_t magnitude = id < 0 ? uint64_t(-int64_t(id)) : uint64_t(id);
+  if (magnitude < denseIds_) {
+    auto& table = id < 0 ? byNegativeId_ : byId_;
+    if (magnitude >= table.size())
+      table.resize(std::min<std::size_t>(denseIds_, std::max<std::size_t>({64, 2 * table.size(), magnitude + 1})));
+    slot = &table[magnitude];
+  } else {
+    slot = &byFarId_[id];
+  }
+  if (*slot) throw DecodeError("object id " + std::to_string(id) + " used twice");
+  objects_.emplace_back();
+  *slot = static_cast<uint32_t>(objects_.size());
+  return static_cast<uint32_t>(objects_.size() - 1);
+}
+
+const Object* Reader::Find(int32_t id) const {
+  uint64_t magnitude = id < 0 ? uint64_t(-int64_t(id)) : uint64_t(id);
+  uint32_t slot = 0;
+  if (magnitude < denseIds_) {
+    const auto& table = id < 0 ? byNegativeId_ : byId_;
+    if (magnitude < table.size()) slot = table[magnitude];
+  } else if (auto it = byFarId_.find(id); it != byFarId_.end()) {
+    slot = it->second;
+  }
+  return slot ? &objects_[slot - 1] : nullptr;
 }
 
 void Reader::CheckAllowed(const ClassMeta& meta) const {
+  std::string_view name = View(meta.nameOffset, meta.nameLength);
   const auto& names = meta.system ? allow_.systemClasses : allow_.gameClasses;
   for (const auto& n : names)
-    if (n == meta.name) return;
-  throw DecodeError("unexpected class '" + meta.name.substr(0, 80) + "'");
+    if (n == name) return;
+  throw DecodeError("unexpected class '" + std::string(name.substr(0, 80)) + "'");
 }
 
 PrimitiveType Reader::ReadPrimitiveType(bool forArray) {
@@ -329,10 +410,24 @@ PrimitiveType Reader::ReadPrimitiveType(bool forArray) {
 }
 
 Value Reader::ReadPrimitive(PrimitiveType t) {
-  Value v;
+  Value v{};
   v.kind = Value::Kind::Primitive;
   v.type = t;
   switch (t) {
+    case PrimitiveType::Int32:
+    case PrimitiveType::Single: {  // nearly every member of a save
+      Need(4);
+      uint32_t u;
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&u, data_.data() + pos_, 4);
+      } else {
+        u = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
+            static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
+      }
+      pos_ += 4;
+      v.bits = u;
+      break;
+    }
     case PrimitiveType::Char: {  // one UTF-8 encoded character
       uint8_t lead = U8();
       std::size_t extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
@@ -341,7 +436,7 @@ Value Reader::ReadPrimitive(PrimitiveType t) {
       break;
     }
     case PrimitiveType::Decimal:  // written as text
-      String();
+      SkipString();
       break;
     default:
       v.bits = Raw(static_cast<std::size_t>(PrimitiveSize(t)));
@@ -368,7 +463,7 @@ Value Reader::ReadValue(int depth, int32_t* nullRun) {
         return {};
       }
       case RecordType::MemberReference: {
-        Value v;
+        Value v{};
         v.kind = Value::Kind::Reference;
         v.ref = I32();
         return v;
@@ -385,7 +480,7 @@ Value Reader::ReadValue(int depth, int32_t* nullRun) {
       case RecordType::ArraySinglePrimitive:
       case RecordType::ArraySingleObject:
       case RecordType::ArraySingleString: {
-        Value v;
+        Value v{};
         v.kind = Value::Kind::Reference;
         v.ref = ReadObject(t, depth + 1);
         return v;
@@ -396,25 +491,114 @@ Value Reader::ReadValue(int depth, int32_t* nullRun) {
   }
 }
 
+namespace {
+
+// FNV-1a, for the duplicate-name check.
+uint32_t HashName(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+void Reader::CheckMemberNamesUnique(const ClassMeta& meta, std::size_t at) {
+  auto name = [&](uint32_t i) {
+    const MemberInfo& m = members_[meta.firstMember + i];
+    return View(m.nameOffset, m.nameLength);
+  };
+  auto repeated = [&](std::string_view n) {
+    return DecodeError("member '" + std::string(n.substr(0, 80)) + "' repeated" + At(at));
+  };
+  constexpr uint32_t kMaxSlots = 1024;  // open addressing on the stack for every class we write
+  if (meta.memberCount <= kMaxSlots / 2) {
+    uint32_t size = 16;
+    while (size < 2 * meta.memberCount) size *= 2;
+    uint16_t slots[kMaxSlots];  // member index + 1
+    std::fill_n(slots, size, uint16_t{0});
+    for (uint32_t i = 0; i < meta.memberCount; ++i) {
+      std::string_view n = name(i);
+      for (uint32_t s = HashName(n) & (size - 1);; s = (s + 1) & (size - 1)) {
+        if (!slots[s]) {
+          slots[s] = static_cast<uint16_t>(i + 1);
+          break;
+        }
+        if (name(slots[s] - 1u) == n) throw repeated(n);
+      }
+    }
+    return;
+  }
+  std::vector<std::string_view> sorted(meta.memberCount);
+  for (uint32_t i = 0; i < meta.memberCount; ++i) sorted[i] = name(i);
+  std::sort(sorted.begin(), sorted.end());
+  if (auto it = std::adjacent_find(sorted.begin(), sorted.end()); it != sorted.end()) throw repeated(*it);
+}
+
+void Reader::ReadClassMeta(ClassMeta& meta, std::size_t at) {
+  meta.nameOffset = String(&meta.nameLength);
+  CheckAllowed(meta);
+  int32_t count = I32();
+  if (count < 0 || static_cast<std::size_t>(count) > data_.size() - pos_) throw DecodeError("bad member count" + At(at));
+  meta.firstMember = static_cast<uint32_t>(members_.size());
+  meta.memberCount = static_cast<uint32_t>(count);
+  for (int32_t i = 0; i < count; ++i) {
+    MemberInfo m;
+    m.nameOffset = String(&m.nameLength);
+    members_.push_back(m);
+  }
+  CheckMemberNamesUnique(meta, at);
+  if (!meta.typed) return;
+  Need(static_cast<std::size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t b = U8();
+    if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) throw DecodeError("bad member type" + At(pos_ - 1));
+    members_[meta.firstMember + static_cast<uint32_t>(i)].type = static_cast<BinaryType>(b);
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    MemberInfo& m = members_[meta.firstMember + static_cast<uint32_t>(i)];
+    switch (m.type) {
+      case BinaryType::Primitive:
+        m.primitive = ReadPrimitiveType(false);
+        break;
+      case BinaryType::PrimitiveArray:
+        m.primitive = ReadPrimitiveType(true);
+        break;
+      case BinaryType::SystemClass:
+        SkipString();
+        break;
+      case BinaryType::Class:
+        SkipString();
+        I32();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 int32_t Reader::ReadObject(RecordType t, int depth) {
   if (depth > kMaxDepth) throw DecodeError("objects nested too deeply" + At(pos_));
   std::size_t at = pos_;
   int32_t id = I32();
   switch (t) {
     case RecordType::BinaryObjectString: {
-      std::string s = String();
-      Object& o = Register(id);
-      o.kind = Object::Kind::String;
-      o.text = std::move(s);
+      uint32_t length;
+      uint32_t offset = String(&length);
+      uint32_t o = Register(id);
+      objects_[o].kind = Object::Kind::String;
+      objects_[o].dataOffset = offset;
+      objects_[o].dataLength = length;
       return id;
     }
     case RecordType::ClassWithId: {
       int32_t metaId = I32();
-      auto it = metaById_.find(metaId);
-      if (it == metaById_.end()) throw DecodeError("class metadata " + std::to_string(metaId) + " not found" + At(at));
-      Object& o = Register(id);
-      o.meta = it->second;
-      ReadMembers(o, *it->second, depth);
+      const Object* source = Find(metaId);
+      if (!source || !source->definesMeta)
+        throw DecodeError("class metadata " + std::to_string(metaId) + " not found" + At(at));
+      uint32_t meta = source->meta;
+      uint32_t o = Register(id);
+      objects_[o].meta = meta;
+      ReadMembers(o, meta, depth);
       return id;
     }
     case RecordType::SystemClassWithMembers:
@@ -424,61 +608,25 @@ int32_t Reader::ReadObject(RecordType t, int depth) {
       ClassMeta meta;
       meta.system = t == RecordType::SystemClassWithMembers || t == RecordType::SystemClassWithMembersAndTypes;
       meta.typed = t == RecordType::SystemClassWithMembersAndTypes || t == RecordType::ClassWithMembersAndTypes;
-      meta.name = String();
-      CheckAllowed(meta);
-      int32_t count = I32();
-      if (count < 0 || static_cast<std::size_t>(count) > data_.size() - pos_)
-        throw DecodeError("bad member count" + At(at));
-      meta.memberNames.reserve(static_cast<std::size_t>(count));
-      std::unordered_set<std::string_view> seen;
-      for (int32_t i = 0; i < count; ++i) meta.memberNames.push_back(String());
-      for (const auto& n : meta.memberNames)
-        if (!seen.insert(n).second) throw DecodeError("member '" + n.substr(0, 80) + "' repeated" + At(at));
-      if (meta.typed) {
-        Need(static_cast<std::size_t>(count));
-        for (int32_t i = 0; i < count; ++i) {
-          uint8_t b = U8();
-          if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) throw DecodeError("bad member type" + At(pos_ - 1));
-          meta.memberTypes.push_back(static_cast<BinaryType>(b));
-        }
-        meta.memberPrimitives.assign(static_cast<std::size_t>(count), PrimitiveType::Null);
-        for (int32_t i = 0; i < count; ++i) {
-          switch (meta.memberTypes[i]) {
-            case BinaryType::Primitive:
-              meta.memberPrimitives[i] = ReadPrimitiveType(false);
-              break;
-            case BinaryType::PrimitiveArray:
-              meta.memberPrimitives[i] = ReadPrimitiveType(true);
-              break;
-            case BinaryType::SystemClass:
-              String();
-              break;
-            case BinaryType::Class:
-              String();
-              I32();
-              break;
-            default:
-              break;
-          }
-        }
-      }
+      ReadClassMeta(meta, at);
       if (t == RecordType::ClassWithMembers || t == RecordType::ClassWithMembersAndTypes) {
         int32_t lib = I32();
         if (!libraries_.count(lib)) throw DecodeError("library " + std::to_string(lib) + " not declared" + At(at));
       }
-      const ClassMeta* m = &metas_.emplace_back(std::move(meta));
-      Object& o = Register(id);
-      metaById_[id] = m;
-      o.meta = m;
-      ReadMembers(o, *m, depth);
+      metas_.push_back(meta);
+      auto m = static_cast<uint32_t>(metas_.size() - 1);
+      uint32_t o = Register(id);
+      objects_[o].meta = m;
+      objects_[o].definesMeta = true;
+      ReadMembers(o, m, depth);
       return id;
     }
     case RecordType::ArraySinglePrimitive: {
       int32_t len = I32();
       if (len < 0) throw DecodeError("negative array length" + At(at));
       PrimitiveType et = ReadPrimitiveType(true);
-      Object& o = Register(id);
-      o.length = len;
+      uint32_t o = Register(id);
+      objects_[o].length = len;
       ReadPrimitiveArrayData(o, et);
       return id;
     }
@@ -486,8 +634,8 @@ int32_t Reader::ReadObject(RecordType t, int depth) {
     case RecordType::ArraySingleString: {
       int32_t len = I32();
       if (len < 0) throw DecodeError("negative array length" + At(at));
-      Object& o = Register(id);
-      o.length = len;
+      uint32_t o = Register(id);
+      objects_[o].length = len;
       ReadElements(o, depth);
       return id;
     }
@@ -508,17 +656,17 @@ int32_t Reader::ReadObject(RecordType t, int depth) {
           ReadPrimitiveType(true);
           break;
         case BinaryType::SystemClass:
-          String();
+          SkipString();
           break;
         case BinaryType::Class:
-          String();
+          SkipString();
           I32();
           break;
         default:
           break;
       }
-      Object& o = Register(id);
-      o.length = len;
+      uint32_t o = Register(id);
+      objects_[o].length = len;
       if (static_cast<BinaryType>(bt) == BinaryType::Primitive)
         ReadPrimitiveArrayData(o, et);
       else
@@ -530,69 +678,107 @@ int32_t Reader::ReadObject(RecordType t, int depth) {
   }
 }
 
-void Reader::ReadPrimitiveArrayData(Object& o, PrimitiveType t) {
-  o.kind = Object::Kind::PrimitiveArray;
-  o.elementType = t;
-  std::size_t bytes = static_cast<std::size_t>(o.length) * static_cast<std::size_t>(PrimitiveSize(t));
+void Reader::ReadPrimitiveArrayData(uint32_t o, PrimitiveType t) {
+  Object& a = objects_[o];
+  a.kind = Object::Kind::PrimitiveArray;
+  a.elementType = t;
+  std::size_t bytes = static_cast<std::size_t>(a.length) * static_cast<std::size_t>(PrimitiveSize(t));
   Need(bytes);
-  o.dataOffset = pos_;
+  a.dataOffset = static_cast<uint32_t>(pos_);
+  a.dataLength = static_cast<uint32_t>(bytes);
   pos_ += bytes;
 }
 
-void Reader::ReadMembers(Object& o, const ClassMeta& meta, int depth) {
-  o.kind = Object::Kind::Class;
+// Nested objects append values of their own while these are read: the
+// range is taken first and filled by index.
+void Reader::ReadMembers(uint32_t o, uint32_t m, int depth) {
+  const ClassMeta meta = metas_[m];
+  objects_[o].kind = Object::Kind::Class;
   // Every member takes at least one byte: refuse before allocating.
-  Need(meta.memberNames.size());
-  o.values.reserve(meta.memberNames.size());
-  for (std::size_t i = 0; i < meta.memberNames.size(); ++i) {
-    if (meta.typed && meta.memberTypes[i] == BinaryType::Primitive)
-      o.values.push_back(ReadPrimitive(meta.memberPrimitives[i]));
-    else
-      o.values.push_back(ReadValue(depth, nullptr));
+  Need(meta.memberCount);
+  std::size_t first = values_.size();
+  values_.Grow(meta.memberCount);
+  objects_[o].firstValue = static_cast<uint32_t>(first);
+  objects_[o].valueCount = meta.memberCount;
+  for (uint32_t i = 0; i < meta.memberCount; ++i) {
+    const MemberInfo& info = members_[meta.firstMember + i];
+    Value v = meta.typed && info.type == BinaryType::Primitive ? ReadPrimitive(info.primitive) : ReadValue(depth, nullptr);
+    values_[first + i] = v;
   }
 }
 
-void Reader::ReadElements(Object& o, int depth) {
-  o.kind = Object::Kind::ObjectArray;
-  auto len = static_cast<std::size_t>(o.length);
+void Reader::ReadElements(uint32_t o, int depth) {
+  objects_[o].kind = Object::Kind::ObjectArray;
+  auto len = static_cast<std::size_t>(objects_[o].length);
   // Runs of nulls are short on the wire; the budget (the input size, and no
   // more elements than objects are allowed) keeps a few bytes from standing
   // for millions of elements.
   if (len > elementBudget_) throw DecodeError("array of " + std::to_string(len) + " elements is too long");
   elementBudget_ -= len;
+  std::size_t first = values_.size();
+  values_.Grow(len);
+  objects_[o].firstValue = static_cast<uint32_t>(first);
+  objects_[o].valueCount = static_cast<uint32_t>(len);
   for (std::size_t i = 0; i < len;) {
     int32_t run = 0;
     Value v = ReadValue(depth, &run);
     if (run > 0) {
       if (static_cast<std::size_t>(run) > len - i) throw DecodeError("null run overruns its array" + At(pos_));
-      o.values.insert(o.values.end(), static_cast<std::size_t>(run), Value{});
-      i += static_cast<std::size_t>(run);
+      for (std::size_t end = i + static_cast<std::size_t>(run); i < end; ++i) values_[first + i] = Value{};
     } else {
-      o.values.push_back(v);
+      values_[first + i] = v;
       ++i;
     }
   }
 }
 
 const Object& Reader::Root() const {
-  auto it = objects_.find(rootId_);
-  if (it == objects_.end()) throw DecodeError("root object " + std::to_string(rootId_) + " missing");
-  return it->second;
-}
-
-const Object* Reader::DerefOrNull(const Value& v, std::string_view what) const {
-  if (v.kind == Value::Kind::Null) return nullptr;
-  if (v.kind != Value::Kind::Reference) throw DecodeError(std::string(what) + ": expected an object");
-  auto it = objects_.find(v.ref);
-  if (it == objects_.end())
-    throw DecodeError(std::string(what) + ": reference to missing object " + std::to_string(v.ref));
-  return &it->second;
-}
-
-const Object& Reader::Deref(const Value& v, std::string_view what) const {
-  const Object* o = DerefOrNull(v, what);
-  if (!o) throw DecodeError(std::string(what) + ": unexpected null");
+  const Object* o = Find(rootId_);
+  if (!o) throw DecodeError("root object " + std::to_string(rootId_) + " missing");
   return *o;
+}
+
+const Object* Reader::DerefOrNull(const Value& v, std::string_view what, std::string_view whatSuffix) const {
+  if (v.kind == Value::Kind::Null) return nullptr;
+  auto place = [&] { return std::string(what) + std::string(whatSuffix); };
+  if (v.kind != Value::Kind::Reference) throw DecodeError(place() + ": expected an object");
+  const Object* o = Find(v.ref);
+  if (!o) throw DecodeError(place() + ": reference to missing object " + std::to_string(v.ref));
+  return o;
+}
+
+const Object& Reader::Deref(const Value& v, std::string_view what, std::string_view whatSuffix) const {
+  const Object* o = DerefOrNull(v, what, whatSuffix);
+  if (!o) throw DecodeError(std::string(what) + std::string(whatSuffix) + ": unexpected null");
+  return *o;
+}
+
+std::string_view Reader::ClassName(const Object& o) const {
+  if (o.kind != Object::Kind::Class) return {};
+  const ClassMeta& m = metas_[o.meta];
+  return View(m.nameOffset, m.nameLength);
+}
+
+std::string_view Reader::Text(const Object& s) const { return View(s.dataOffset, s.dataLength); }
+
+int32_t Reader::MemberIndex(const Object& o, std::string_view name, uint32_t* hint) const {
+  if (o.kind != Object::Kind::Class) return -1;
+  const ClassMeta& meta = metas_[o.meta];
+  uint32_t start = hint && *hint < meta.memberCount ? *hint : 0;
+  for (uint32_t k = 0; k < meta.memberCount; ++k) {
+    uint32_t i = start + k < meta.memberCount ? start + k : start + k - meta.memberCount;
+    const MemberInfo& m = members_[meta.firstMember + i];
+    if (m.nameLength == name.size() && View(m.nameOffset, m.nameLength) == name) {
+      if (hint) *hint = i + 1;
+      return static_cast<int32_t>(i);
+    }
+  }
+  return -1;
+}
+
+const Value* Reader::Member(const Object& o, std::string_view name, uint32_t* hint) const {
+  int32_t i = MemberIndex(o, name, hint);
+  return i < 0 ? nullptr : &ValueAt(o, static_cast<uint32_t>(i));
 }
 
 int32_t Reader::Int32At(const Object& a, int32_t i) const {

@@ -3,14 +3,17 @@
 // codecs. Internal to the persistence library.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace offroad::nrbf {
@@ -74,22 +77,32 @@ std::string GenericTypeName(std::string_view type, int arity);
 const std::string& DictionaryTypeName();
 const std::string& ComparerTypeName();
 const std::string& KeyValuePairTypeName();
+const std::string& KeyValuePairArrayTypeName();
 const std::string& ListTypeName();
 const std::string& LibraryFullName();
 
 // ---------------------------------------------------------------- writing
 
+// Names and type names are views: they must outlive the writer (literals and
+// the type names above do).
 struct MemberSpec {
-  std::string name;
+  std::string_view name;
   BinaryType type = BinaryType::Primitive;
   PrimitiveType primitive = PrimitiveType::Int32;  // Primitive, PrimitiveArray
-  std::string typeName;                            // SystemClass, Class
+  std::string_view typeName;                       // SystemClass, Class
   int32_t libraryId = 0;                           // Class
   friend bool operator==(const MemberSpec&, const MemberSpec&) = default;
 };
 
 class Writer {
  public:
+  Writer() {
+    out_.reserve(8192);
+    pending_.reserve(64);
+    layouts_.reserve(8);
+    layoutMembers_.reserve(80);
+  }
+
   std::vector<uint8_t> Take() { return std::move(out_); }
 
   // Ids come from one counter, as the formatter hands them out: when an
@@ -110,31 +123,56 @@ class Writer {
   void End() { Record(RecordType::MessageEnd); }
 
   // A string member: written once, then referenced. Null is a null record.
+  // The text must outlive the writer.
   void StringMember(const std::string* s);
 
   // Class record: full the first time a class name is met with this member
   // layout, ClassWithId afterwards. libraryId 0 marks a core-library class.
-  void ClassHeader(int32_t id, const std::string& name, const std::vector<MemberSpec>& members,
-                   int32_t libraryId);
+  void ClassHeader(int32_t id, std::string_view name, std::span<const MemberSpec> members, int32_t libraryId);
+  void ClassHeader(int32_t id, std::string_view name, std::initializer_list<MemberSpec> members,
+                   int32_t libraryId) {
+    ClassHeader(id, name, std::span<const MemberSpec>(members.begin(), members.size()), libraryId);
+  }
 
   void Int32Array(int32_t id, std::span<const int32_t> values, std::size_t zeroPadTo = 0);
   void BoolArray(int32_t id, const std::vector<bool>& values);
 
   // Objects referenced by a member are written after the current one, in
-  // order of first reference.
-  void Defer(std::function<void()> write) { pending_.push_back(std::move(write)); }
+  // order of first reference. The writes capture a few pointers and ids;
+  // they are kept inline so queuing one costs no allocation.
+  template <class F>
+  void Defer(F write) {
+    pending_.emplace_back(write);
+  }
   void Flush();
 
  private:
+  class Job {
+   public:
+    template <class F>
+    explicit Job(F f) : call_([](void* p) { (*static_cast<F*>(p))(); }) {
+      static_assert(sizeof(F) <= sizeof(buf_) && alignof(F) <= alignof(void*));
+      static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>);
+      std::memcpy(buf_, &f, sizeof(F));
+    }
+    void operator()() { call_(buf_); }
+
+   private:
+    alignas(void*) unsigned char buf_[32];
+    void (*call_)(void*);
+  };
   struct Layout {
+    std::string_view name;
     int32_t id;
-    std::vector<MemberSpec> members;
+    std::size_t first, count;  // into layoutMembers_
   };
   std::vector<uint8_t> out_;
   int32_t nextId_ = 1;
-  std::deque<std::function<void()>> pending_;
-  std::unordered_map<std::string, Layout> layouts_;
-  std::unordered_map<std::string, int32_t> strings_;
+  std::vector<Job> pending_;
+  std::size_t nextJob_ = 0;
+  std::vector<Layout> layouts_;
+  std::vector<MemberSpec> layoutMembers_;
+  std::vector<std::pair<std::string_view, int32_t>> strings_;
 };
 
 // ---------------------------------------------------------------- reading
@@ -143,35 +181,38 @@ struct DecodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Trivial, so the reader's value chunks need no initialising; `Value{}` is null.
 struct Value {
   enum class Kind : uint8_t { Null, Primitive, Reference };
-  Kind kind = Kind::Null;
-  PrimitiveType type = PrimitiveType::Null;
-  int32_t ref = 0;
-  uint64_t bits = 0;
+  Kind kind;
+  PrimitiveType type;
+  int32_t ref;
+  uint64_t bits;
+};
+
+struct MemberInfo {
+  uint32_t nameOffset = 0, nameLength = 0;  // into the input
+  BinaryType type = BinaryType::Primitive;
+  PrimitiveType primitive = PrimitiveType::Null;
 };
 
 struct ClassMeta {
-  std::string name;
+  uint32_t nameOffset = 0, nameLength = 0;  // into the input
   bool system = false;
   bool typed = false;
-  std::vector<std::string> memberNames;
-  std::vector<BinaryType> memberTypes;
-  std::vector<PrimitiveType> memberPrimitives;
+  uint32_t firstMember = 0, memberCount = 0;  // into the reader's member table
 };
 
+// Names, text and array data are views into the input: nothing is copied.
 struct Object {
   enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray };
   Kind kind = Kind::Class;
-  const ClassMeta* meta = nullptr;  // Class
-  std::vector<Value> values;        // Class members, ObjectArray elements
-  std::string text;                 // String
   PrimitiveType elementType = PrimitiveType::Null;  // PrimitiveArray
-  std::size_t dataOffset = 0;                       // PrimitiveArray, into the input
+  bool definesMeta = false;                         // a full class record, which ClassWithId may name
   int32_t length = 0;                               // arrays
-
-  // Index of a member, or -1.
-  int FindMember(std::string_view name) const;
+  uint32_t meta = 0;                                // Class
+  uint32_t firstValue = 0, valueCount = 0;          // Class members, ObjectArray elements
+  uint32_t dataOffset = 0, dataLength = 0;          // String text, PrimitiveArray data
 };
 
 // Only these classes may appear; nothing else is ever instantiated.
@@ -187,7 +228,7 @@ class Reader {
   static constexpr int kMaxDepth = 32;
   static constexpr std::size_t kMaxObjects = 1 << 16;
 
-  // `allow` must outlive the reader.
+  // `allow` and `data` must outlive the reader.
   Reader(std::span<const uint8_t> data, const AllowList& allow);
 
   // Parses the whole stream up to the message end; throws DecodeError.
@@ -195,30 +236,65 @@ class Reader {
 
   const Object& Root() const;
   // A reference to an existing object; throws on null, a primitive or a
-  // dangling id.
-  const Object& Deref(const Value& v, std::string_view what) const;
+  // dangling id. `what` and `whatSuffix` name the place for the message.
+  const Object& Deref(const Value& v, std::string_view what, std::string_view whatSuffix = {}) const;
   // As Deref, but null gives nullptr.
-  const Object* DerefOrNull(const Value& v, std::string_view what) const;
+  const Object* DerefOrNull(const Value& v, std::string_view what, std::string_view whatSuffix = {}) const;
+
+  std::string_view ClassName(const Object& o) const;
+  std::string_view Text(const Object& string) const;
+  const Value& ValueAt(const Object& o, uint32_t i) const { return values_[o.firstValue + i]; }
+  // A class member by name, or nullptr. Members are usually read in the order
+  // they were written: `hint` is where the caller expects it.
+  const Value* Member(const Object& o, std::string_view name, uint32_t* hint = nullptr) const;
+  // As Member, the member's index, or -1.
+  int32_t MemberIndex(const Object& o, std::string_view name, uint32_t* hint = nullptr) const;
 
   int32_t Int32At(const Object& array, int32_t i) const;
   bool BoolAt(const Object& array, int32_t i) const;
 
  private:
+  // Values live in fixed chunks so a hostile stream can grow them without
+  // one huge allocation.
+  class ValuePool {
+   public:
+    static constexpr std::size_t kChunk = 512;
+    std::size_t size() const { return size_; }
+    void Grow(std::size_t n);  // appends n values, not yet set
+    Value& operator[](std::size_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    const Value& operator[](std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+
+   private:
+    std::vector<std::unique_ptr<Value[]>> chunks_;
+    std::size_t size_ = 0;
+  };
+
   uint8_t U8();
   int32_t I32();
   uint64_t Raw(std::size_t n);
-  std::string String();
+  // Returns the string's offset; its length goes to *length.
+  uint32_t String(uint32_t* length);
+  void SkipString() {
+    uint32_t n;
+    String(&n);
+  }
   void Need(std::size_t n) const;
+  std::string_view View(uint32_t offset, uint32_t length) const {
+    return {reinterpret_cast<const char*>(data_.data()) + offset, length};
+  }
 
   void ReadLibrary();
   int32_t ReadObject(RecordType t, int depth);  // registers and returns the id
   Value ReadValue(int depth, int32_t* nullRun);
   Value ReadPrimitive(PrimitiveType t);
-  void ReadMembers(Object& obj, const ClassMeta& meta, int depth);
-  void ReadElements(Object& obj, int depth);
-  void ReadPrimitiveArrayData(Object& obj, PrimitiveType t);
+  void ReadMembers(uint32_t object, uint32_t meta, int depth);
+  void ReadElements(uint32_t object, int depth);
+  void ReadPrimitiveArrayData(uint32_t object, PrimitiveType t);
   PrimitiveType ReadPrimitiveType(bool forArray);
-  Object& Register(int32_t id);
+  void ReadClassMeta(ClassMeta& meta, std::size_t at);
+  void CheckMemberNamesUnique(const ClassMeta& meta, std::size_t at);
+  uint32_t Register(int32_t id);  // index of the new object
+  const Object* Find(int32_t id) const;
   void CheckAllowed(const ClassMeta& meta) const;
 
   std::span<const uint8_t> data_;
@@ -227,9 +303,16 @@ class Reader {
   int32_t rootId_ = 0;
   std::size_t elementBudget_ = 0;
   std::unordered_set<int32_t> libraries_;
-  std::deque<ClassMeta> metas_;
-  std::unordered_map<int32_t, const ClassMeta*> metaById_;
-  std::unordered_map<int32_t, Object> objects_;
+  std::vector<ClassMeta> metas_;
+  std::vector<MemberInfo> members_;
+  std::vector<Object> objects_;
+  ValuePool values_;
+  // Object ids as a formatter hands them out are small, positive for objects
+  // and negative for inline value types: they index these tables directly
+  // (object index + 1, 0 when free). Other ids go to the map.
+  std::vector<uint32_t> byId_, byNegativeId_;
+  std::unordered_map<int32_t, uint32_t> byFarId_;
+  std::size_t denseIds_ = 0;
 };
 
 }  // namespace offroad::nrbf

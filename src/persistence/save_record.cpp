@@ -42,29 +42,38 @@ int32_t HashSizeFor(std::size_t count) {
 
 }  // namespace
 
+namespace {
+
+auto KeyLess = [](const std::pair<int32_t, uint32_t>& e, int32_t key) { return e.first < key; };
+
+}  // namespace
+
 void IntDictionary::Set(int32_t key, int32_t value) {
   ++version_;
-  if (auto it = index_.find(key); it != index_.end()) {
+  auto it = std::lower_bound(index_.begin(), index_.end(), key, KeyLess);
+  if (it != index_.end() && it->first == key) {
     entries_[it->second].second = value;
     return;
   }
   if (hashSize_ == 0) hashSize_ = GetPrime(0);
   if (static_cast<int64_t>(entries_.size()) == hashSize_) hashSize_ = GetPrime(2 * static_cast<int64_t>(hashSize_));
-  index_.emplace(key, entries_.size());
+  index_.insert(it, {key, static_cast<uint32_t>(entries_.size())});
   entries_.emplace_back(key, value);
 }
 
 const int32_t* IntDictionary::Find(int32_t key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &entries_[it->second].second;
+  auto it = std::lower_bound(index_.begin(), index_.end(), key, KeyLess);
+  return it == index_.end() || it->first != key ? nullptr : &entries_[it->second].second;
 }
 
 std::optional<IntDictionary> IntDictionary::Restore(int32_t version, int32_t hashSize,
                                                     std::vector<Entry> entries) {
   IntDictionary d;
-  d.index_.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!d.index_.emplace(entries[i].first, i).second) return std::nullopt;
+  d.index_.resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) d.index_[i] = {entries[i].first, static_cast<uint32_t>(i)};
+  std::sort(d.index_.begin(), d.index_.end());
+  auto sameKey = [](const auto& a, const auto& b) { return a.first == b.first; };
+  if (std::adjacent_find(d.index_.begin(), d.index_.end(), sameKey) != d.index_.end()) return std::nullopt;
   d.entries_ = std::move(entries);
   d.version_ = version;
   d.hashSize_ = std::max(hashSize, 0);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,7 +43,9 @@ class IntDictionary {
 
  private:
   std::vector<Entry> entries_;
-  std::unordered_map<int32_t, std::size_t> index_;
+  // (key, entry index) sorted by key: one allocation where a hash map
+  // takes one per entry, and these hold a few hundred entries at most.
+  std::vector<std::pair<int32_t, uint32_t>> index_;
   int32_t version_ = 0;
   int32_t hashSize_ = 0;
 };
