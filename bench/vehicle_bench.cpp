@@ -1,22 +1,22 @@
 // The vehicle simulation on a bumpy height grid: simulated seconds per wall
-// second for 1, 10 and 100 cars, scan grid against one ray per wheel, and, as
-// the cost reference, Bullet's own raycast vehicle with the same mass and
-// wheel layout. Heap allocations per frame after warm-up are counted with a
-// replaced operator new, for the vehicle and wheel steps apart from the rest.
+// second and wall time per car for 1, 10 and 100 cars, scan grid against one
+// ray per wheel, and, as the cost reference, Bullet's own raycast vehicle
+// with the same mass and wheel layout on the same grid. Every case runs a
+// fixed number of frames after a fixed warm-up, on cars driving parallel
+// lanes with the same inputs, and refuses to report a figure unless every
+// car kept its wheels on the ground and stayed on the terrain. Heap
+// allocations are counted at the C allocator, so Bullet's own count too.
 #include <benchmark/benchmark.h>
 
-// The replaced operator new and delete pair malloc with free; GCC cannot see
-// that through its inlining and warns on every container in the file.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <nlohmann/json.hpp>
 
+#include "alloc_counter.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -34,40 +34,6 @@
 #define OFFROAD_BULLET_REFERENCE 1
 #endif
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-std::atomic<long long> g_allocs{0};
-std::atomic<bool> g_counting{false};
-}  // namespace
-
-// Replaced allocation functions pair malloc with free; GCC cannot see that
-// new and delete here are one pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, std::align_val_t a) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocs.fetch_add(1, std::memory_order_relaxed);
-  std::size_t al = std::size_t(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
 namespace {
 
 using nlohmann::json;
@@ -75,19 +41,66 @@ using offroad::VehicleController;
 using offroad::WheelController;
 
 constexpr float kDt = 0.017f;
-constexpr float kTerrain = 1200;  // side of the height grid, m
+constexpr float kTerrain = 1200;  // side of the height grid, m, centred on the origin
+constexpr int kGridResolution = 601;
 constexpr float kAmplitude = 0.1f, kWavelength = 8;
+// Lanes a whole number of bump wavelengths apart, on grid points: every lane
+// sees the same ground, and cars with the same inputs never meet.
+constexpr float kLane = 8;
+constexpr float kStartZ = -500;
+constexpr float kEdge = kTerrain / 2 - 5;  // a car past this has left the terrain
+constexpr int kWarmupFrames = 120;
+constexpr int kMeasuredFrames = 600;
+constexpr double kMinContactShare = 0.9;
+constexpr float kCruise = 8;  // m/s
 
-struct Counter {
-  long long start;
-  Counter() : start(g_allocs.load()) { g_counting = true; }
-  long long Stop() {
-    g_counting = false;
-    return g_allocs.load() - start;
+float LaneX(int i, int n) { return (float(i) - float(n - 1) / 2) * kLane; }
+
+// The same steering for every car, a slow weave, and a throttle that holds
+// a cruising speed: faster, the bumps throw the wheels off the ground more
+// than the checks below allow, in the game's car and Bullet's alike.
+float Throttle(float speed) {
+  return speed < kCruise ? std::min(0.8f, (kCruise - speed) * 0.4f) : speed > kCruise + 2 ? -0.3f : 0.0f;
+}
+float Steer(long long frame) { return std::sin(0.7f * float(frame) * kDt); }
+
+bool OnTerrain(float x, float y, float z) {
+  return std::abs(x) < kEdge && std::abs(z) < kEdge && y > -2 * kAmplitude - 1 && std::isfinite(x + y + z);
+}
+
+// Per car: wheel-steps with ground contact, and whether it stayed on the
+// terrain. Checked before any figure is reported.
+struct Checks {
+  std::vector<long long> contacts;
+  std::vector<bool> onTerrain;
+  long long frames = 0;
+  int wheelsPerCar = 4;
+
+  explicit Checks(size_t cars) : contacts(cars, 0), onTerrain(cars, true) {}
+  double MinShare() const {
+    double m = 1;
+    for (long long c : contacts) m = std::min(m, double(c) / double(frames * wheelsPerCar));
+    return m;
+  }
+  double MeanShare() const {
+    double sum = 0;
+    for (long long c : contacts) sum += double(c) / double(frames * wheelsPerCar);
+    return sum / double(contacts.size());
+  }
+  // Empty when every car passed.
+  std::string Failure() const {
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      if (!onTerrain[i]) return "car " + std::to_string(i) + " left the terrain";
+      double share = double(contacts[i]) / double(frames * wheelsPerCar);
+      if (share < kMinContactShare)
+        return "car " + std::to_string(i) + " had ground contact in only " + std::to_string(share * 100) +
+               "% of its wheel-steps";
+    }
+    return {};
   }
 };
 
-// N cars of the game's template on the bumps, 12 m apart, one of them the
+// N cars of the game's template on the bumps, one lane each, one of them the
 // ground detection's player.
 class Fleet {
  public:
@@ -109,19 +122,18 @@ class Fleet {
     objs.push_back({{"id", 1}, {"name", "Bumps"}, {"tag", "Gravel"},
                     {"transform", {{"position", {-kTerrain / 2, 0, -kTerrain / 2}}}},
                     {"components", {{{"type", "TerrainCollider"}, {"width", kTerrain}, {"depth", kTerrain},
-                                     {"resolution", 601}, {"generator", "Sine"}, {"amplitude", kAmplitude},
-                                     {"wavelength", kWavelength}}}}});
+                                     {"resolution", kGridResolution}, {"generator", "Sine"},
+                                     {"amplitude", kAmplitude}, {"wavelength", kWavelength}}}}});
     json entities = json::array();
     for (const char* t : {"Tarmac", "Gravel", "Grass", "Sand", "Snow", "Ice", "Default"})
       entities.push_back({{"name", t}, {"tags", {t}}});
     objs.push_back({{"id", 2}, {"name", "GroundDetection"},
                     {"components", {{{"type", "GroundDetection"}, {"vc", "@100"}, {"groundEntities", entities}}}}});
-    int side = int(std::ceil(std::sqrt(double(n))));
     for (int i = 0; i < n; ++i) {
       json car = {{"id", 100 + i},
                   {"name", "Car" + std::to_string(i)},
                   {"template", "Vehicles/OffRoader"},
-                  {"transform", {{"position", {(i % side - side / 2) * 12.0, 0.75, (i / side - side / 2) * 12.0}}}}};
+                  {"transform", {{"position", {LaneX(i, n), 0.75, kStartZ}}}}};
       if (singleRay) {
         json ov = json::array();
         for (const char* w : {"WC_FrontLeft", "WC_FrontRight", "WC_RearLeft", "WC_RearRight"})
@@ -138,7 +150,15 @@ class Fleet {
       std::abort();
     }
     cars = eng::FindObjectsOfType<VehicleController>();
-    wheels = eng::FindObjectsOfType<WheelController>();
+    for (VehicleController* c : cars) {
+      std::vector<WheelController*> w = c->gameObject()->GetComponentsInChildren<WheelController>();
+      if (w.size() != 4) {
+        std::fprintf(stderr, "vehicle_bench: a car with %zu wheels\n", w.size());
+        std::abort();
+      }
+      wheels.push_back(std::move(w));
+      bodies.push_back(c->gameObject()->GetComponent<eng::Rigidbody>());
+    }
   }
   ~Fleet() {
     eng::World::Get().Reset();
@@ -146,101 +166,98 @@ class Fleet {
     std::filesystem::remove_all(root_);
   }
 
-  // Full throttle with a slow weave, braking to a stop every 12 s.
-  void Drive() {
-    float t = float(frame_) * kDt;
-    float phase = std::fmod(t, 12.0f);
-    for (size_t i = 0; i < cars.size(); ++i) {
-      VehicleController* c = cars[i];
-      c->input.SetVertical(phase < 9 ? 0.8f : -1.0f);
-      c->input.SetHorizontal(0.5f * std::sin(0.7f * t + float(i)));
-    }
-  }
   void Frame() {
-    Drive();
+    for (size_t i = 0; i < cars.size(); ++i) {
+      cars[i]->input.SetVertical(Throttle(glm::length(bodies[i]->velocity())));
+      cars[i]->input.SetHorizontal(0.2f * Steer(frame_));
+    }
     eng::World::Get().Step();
     ++frame_;
   }
+  void Check(Checks& checks) const {
+    for (size_t i = 0; i < cars.size(); ++i) {
+      for (WheelController* w : wheels[i]) checks.contacts[i] += w->isGrounded() ? 1 : 0;
+      auto p = cars[i]->transform()->position();
+      if (!OnTerrain(p.x, p.y, p.z)) checks.onTerrain[i] = false;
+    }
+    ++checks.frames;
+  }
 
   std::vector<VehicleController*> cars;
-  std::vector<WheelController*> wheels;
+  std::vector<std::vector<WheelController*>> wheels;
+  std::vector<eng::Rigidbody*> bodies;
 
  private:
   std::filesystem::path root_;
   long long frame_ = 0;
 };
 
+// Runs the warm-up and the measured frames, checks the cars, and reports.
+template <class F>
+void Measure(benchmark::State& state, F& fleet, int cars) {
+  for (int i = 0; i < kWarmupFrames; ++i) fleet.Frame();
+  Checks checks{static_cast<size_t>(cars)};
+  long long allocs = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    alloc_counter::Scope count;
+    auto t0 = std::chrono::steady_clock::now();
+    fleet.Frame();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    allocs += count.Stop();
+    fleet.Check(checks);
+  }
+  std::string failure = checks.Failure();
+  if (!failure.empty()) {
+    state.SkipWithError(failure.c_str());
+    return;
+  }
+  const double frames = double(checks.frames);
+  state.counters["cars"] = cars;
+  state.counters["sim_s_per_s"] = frames * kDt / seconds;
+  state.counters["us_per_car"] = seconds / frames / cars * 1e6;
+  state.counters["contact_min_%"] = checks.MinShare() * 100;
+  state.counters["contact_mean_%"] = checks.MeanShare() * 100;
+  state.counters["allocs_per_frame"] = double(allocs) / frames;
+}
+
 void BM_Vehicles(benchmark::State& state) {
   const int n = int(state.range(0));
   const bool single = state.range(1) != 0;
   Fleet fleet(n, single);
-  for (int i = 0; i < 120; ++i) fleet.Frame();  // settle and warm up
-  long long frames = 0;
-  for (auto _ : state) {
-    fleet.Frame();
-    ++frames;
-  }
-  state.counters["sim_s_per_s"] = benchmark::Counter(double(frames) * kDt, benchmark::Counter::kIsRate);
-  state.counters["cars"] = n;
+  Measure(state, fleet, n);
   state.SetLabel(single ? "single ray" : "grid 8x3");
 }
-BENCHMARK(BM_Vehicles)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Allocations per frame after warm-up, split into the wheel step (every wheel
-// controller's physics step), the vehicle step (every car's frame), and the
-// whole frame (platform, physics world and all).
-void BM_AllocationsPerFrame(benchmark::State& state) {
-  const bool single = state.range(0) != 0;
-  Fleet fleet(10, single);
-  for (int i = 0; i < 300; ++i) fleet.Frame();
-  long long wheelAllocs = 0, vehicleAllocs = 0, frameAllocs = 0, frames = 0;
-  for (auto _ : state) {
-    fleet.Drive();
-    {
-      Counter c;
-      for (WheelController* w : fleet.wheels) w->FixedUpdate();
-      wheelAllocs += c.Stop();
-    }
-    {
-      Counter c;
-      for (VehicleController* v : fleet.cars) v->Update();
-      vehicleAllocs += c.Stop();
-    }
-    {
-      Counter c;
-      fleet.Frame();
-      frameAllocs += c.Stop();
-    }
-    ++frames;
-  }
-  state.counters["wheel_step_allocs_per_frame"] = double(wheelAllocs) / double(frames);
-  state.counters["vehicle_step_allocs_per_frame"] = double(vehicleAllocs) / double(frames);
-  state.counters["whole_frame_allocs_per_frame"] = double(frameAllocs) / double(frames);
-  state.SetLabel(single ? "10 cars, single ray" : "10 cars, grid 8x3");
-}
-BENCHMARK(BM_AllocationsPerFrame)->Arg(0)->Arg(1)->Iterations(600);
+BENCHMARK(BM_Vehicles)
+    ->ArgNames({"cars", "single"})
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->Iterations(kMeasuredFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 #ifdef OFFROAD_BULLET_REFERENCE
 // Bullet's raycast vehicle: a 1500 kg box chassis on four wheels of 0.4 m at
-// +-0.85 m, +-1.4 m, 0.3 m of travel, the same height grid.
+// +-0.85 m, +-1.4 m, 0.3 m of travel, on the same height grid as a static
+// rigid body (Bullet's vehicle ray caster sees rigid bodies only).
 class BulletFleet {
  public:
+  static constexpr float kMass = 1500;
+
   explicit BulletFleet(int n) {
-    const int res = 601;
-    heights_.resize(size_t(res) * res);
-    const float step = kTerrain / float(res - 1);
-    for (int z = 0; z < res; ++z)
-      for (int x = 0; x < res; ++x)
-        heights_[size_t(z) * res + x] = kAmplitude * std::sin(2 * float(M_PI) * x * step / kWavelength) *
-                                        std::sin(2 * float(M_PI) * z * step / kWavelength);
-    terrain_ = std::make_unique<btHeightfieldTerrainShape>(res, res, heights_.data(), 1.0f, -kAmplitude, kAmplitude, 1,
-                                                           PHY_FLOAT, false);
+    heights_.resize(size_t(kGridResolution) * kGridResolution);
+    const float step = kTerrain / float(kGridResolution - 1);
+    for (int z = 0; z < kGridResolution; ++z)
+      for (int x = 0; x < kGridResolution; ++x)
+        heights_[size_t(z) * kGridResolution + x] = kAmplitude * std::sin(2 * float(M_PI) * x * step / kWavelength) *
+                                                    std::sin(2 * float(M_PI) * z * step / kWavelength);
+    terrain_ = std::make_unique<btHeightfieldTerrainShape>(kGridResolution, kGridResolution, heights_.data(), 1.0f,
+                                                           -kAmplitude, kAmplitude, 1, PHY_FLOAT, false);
     terrain_->setLocalScaling(btVector3(step, 1, step));
     world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
     world_->setGravity(btVector3(0, -9.81f, 0));
-    ground_ = std::make_unique<btCollisionObject>();
-    ground_->setCollisionShape(terrain_.get());
-    world_->addCollisionObject(ground_.get());
+    btRigidBody::btRigidBodyConstructionInfo groundInfo(0, nullptr, terrain_.get());
+    ground_ = std::make_unique<btRigidBody>(groundInfo);
+    world_->addRigidBody(ground_.get());
     chassisShape_ = std::make_unique<btBoxShape>(btVector3(0.9f, 0.45f, 2.15f));
     compound_ = std::make_unique<btCompoundShape>();
     btTransform local;
@@ -248,24 +265,31 @@ class BulletFleet {
     local.setOrigin(btVector3(0, 0.75f, 0));  // centre of mass below the body
     compound_->addChildShape(local, chassisShape_.get());
     raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(world_.get());
-    int side = int(std::ceil(std::sqrt(double(n))));
+    // Bullet's default cap (6000 N) is below what a wheel of this car carries
+    // over a bump; give it the same headroom as the game's springs.
+    const float staticWheelLoad = kMass * 9.81f / 4;
+    const float maxSuspensionForce = 22000;
+    if (maxSuspensionForce < 4 * staticWheelLoad) std::abort();
     for (int i = 0; i < n; ++i) {
       btVector3 inertia;
-      compound_->calculateLocalInertia(1500, inertia);
+      compound_->calculateLocalInertia(kMass, inertia);
       btTransform start;
       start.setIdentity();
-      start.setOrigin(btVector3((i % side - side / 2) * 12.0f, 0.75f, (i / side - side / 2) * 12.0f));
+      start.setOrigin(btVector3(LaneX(i, n), 0.75f, kStartZ));
       auto motion = std::make_unique<btDefaultMotionState>(start);
-      btRigidBody::btRigidBodyConstructionInfo info(1500, motion.get(), compound_.get(), inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(kMass, motion.get(), compound_.get(), inertia);
       auto body = std::make_unique<btRigidBody>(info);
       body->setActivationState(DISABLE_DEACTIVATION);
       world_->addRigidBody(body.get());
       btRaycastVehicle::btVehicleTuning tuning;
-      tuning.m_suspensionStiffness = 22000.0f / 0.3f / 375.0f;
+      // Bullet scales stiffness and damping by the whole chassis mass, not
+      // the wheel's share: the game's spring rate of 22000 N over 0.3 m.
+      tuning.m_suspensionStiffness = 22000.0f / 0.3f / kMass;
       tuning.m_suspensionCompression = 2.3f;
       tuning.m_suspensionDamping = 3.3f;
       tuning.m_maxSuspensionTravelCm = 30;
       tuning.m_frictionSlip = 1.2f;
+      tuning.m_maxSuspensionForce = maxSuspensionForce;
       auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycaster_.get());
       vehicle->setCoordinateSystem(0, 1, 2);
       for (int k = 0; k < 4; ++k) {
@@ -281,23 +305,29 @@ class BulletFleet {
   ~BulletFleet() {
     for (auto& v : vehicles_) world_->removeAction(v.get());
     for (auto& b : bodies_) world_->removeRigidBody(b.get());
-    world_->removeCollisionObject(ground_.get());
+    world_->removeRigidBody(ground_.get());
   }
   void Frame() {
-    float t = float(frame_) * kDt;
-    float phase = std::fmod(t, 12.0f);
-    for (size_t i = 0; i < vehicles_.size(); ++i) {
-      btRaycastVehicle& v = *vehicles_[i];
+    const float steer = 0.12f * Steer(frame_);
+    for (auto& v : vehicles_) {
+      const float throttle = Throttle(v->getRigidBody()->getLinearVelocity().length());
       for (int k = 0; k < 4; ++k) {
-        v.applyEngineForce(phase < 9 ? 1500.0f : 0.0f, k);
-        v.setBrake(phase < 9 ? 0.0f : 400.0f, k);
+        v->applyEngineForce(throttle > 0 ? 1500.0f * throttle : 0.0f, k);
+        v->setBrake(throttle < 0 ? -400.0f * throttle : 0.0f, k);
       }
-      float steer = 0.3f * std::sin(0.7f * t + float(i));
-      v.setSteeringValue(steer, 0);
-      v.setSteeringValue(steer, 1);
+      v->setSteeringValue(steer, 0);
+      v->setSteeringValue(steer, 1);
     }
     world_->stepSimulation(kDt, 0);
     ++frame_;
+  }
+  void Check(Checks& checks) const {
+    for (size_t i = 0; i < vehicles_.size(); ++i) {
+      for (int k = 0; k < 4; ++k) checks.contacts[i] += vehicles_[i]->getWheelInfo(k).m_raycastInfo.m_isInContact;
+      const btVector3& p = bodies_[i]->getCenterOfMassPosition();
+      if (!OnTerrain(p.x(), p.y(), p.z())) checks.onTerrain[i] = false;
+    }
+    ++checks.frames;
   }
 
  private:
@@ -308,7 +338,7 @@ class BulletFleet {
   std::vector<float> heights_;
   std::unique_ptr<btHeightfieldTerrainShape> terrain_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
-  std::unique_ptr<btCollisionObject> ground_;
+  std::unique_ptr<btRigidBody> ground_;
   std::unique_ptr<btBoxShape> chassisShape_;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btDefaultVehicleRaycaster> raycaster_;
@@ -321,19 +351,17 @@ class BulletFleet {
 void BM_BulletRaycastVehicle(benchmark::State& state) {
   const int n = int(state.range(0));
   BulletFleet fleet(n);
-  for (int i = 0; i < 120; ++i) fleet.Frame();
-  long long frames = 0, allocs = 0;
-  for (auto _ : state) {
-    Counter c;
-    fleet.Frame();
-    allocs += c.Stop();
-    ++frames;
-  }
-  state.counters["sim_s_per_s"] = benchmark::Counter(double(frames) * kDt, benchmark::Counter::kIsRate);
-  state.counters["bullet_allocs_per_frame"] = double(allocs) / double(frames);
-  state.counters["cars"] = n;
+  Measure(state, fleet, n);
+  state.SetLabel("Bullet, one ray per wheel");
 }
-BENCHMARK(BM_BulletRaycastVehicle)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BulletRaycastVehicle)
+    ->ArgNames({"cars"})
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(kMeasuredFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
