@@ -139,6 +139,20 @@ TEST(SyncStart, TheSideWithMorePlayedSecondsWins) {
   }
 }
 
+TEST(SyncStart, AnOpenThatFailsEndsTheFirstSyncAndTheNextChangeTriesAgain) {
+  SyncWorld w("openfail");
+  LocalPlayer(100);
+  w.games->QueueFailure(Op::Open, SavedGameRequestStatus::TimeoutError);
+  w.Load();
+  ASSERT_TRUE(w.UntilIdle());
+  EXPECT_EQ(w.finished, 1);
+  EXPECT_EQ(w.games->commitCount(), 0) << "no retry of its own";
+  EXPECT_EQ(StatusText(), "<hidden>") << "and no status";
+  w.sync().needSync = true;
+  ASSERT_TRUE(w.Until([&] { return w.games->commitCount() == 1; }));
+  EXPECT_EQ(w.finished, 1) << "later passes never raise it again";
+}
+
 TEST(SyncStart, NothingGoesUpBeforeTheTutorialAndEarlyChangesAreDropped) {
   SyncWorld w("tutorial");
   PlayerPrefs::SetInt("GasStationPassed", 1);
