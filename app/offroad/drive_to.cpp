@@ -87,7 +87,22 @@ bool DrivePilot::Step(const CarPoseSource& car, double now, std::string& error) 
   float target = cruise;
   const float turn = std::fabs(err);
   if (turn > 20) target = std::min(target, std::max(3.0f, cruise * (1 - (turn - 20) / 70)));
-  if (last) target = std::min(target, std::sqrt(2 * kBrake * std::max(0.0f, dist - 1.0f)));
+  if (last) {
+    target = std::min(target, std::sqrt(2 * kBrake * std::max(0.0f, dist - 1.0f)));
+  } else {
+    // Slow down before a bend at this point: the sharper, the slower.
+    const ScriptAction& next = queue_[1].action;
+    const float ox = next.x - a.x, oz = next.z - a.z;
+    const float inLen = std::hypot(dx, dz), outLen = std::hypot(ox, oz);
+    if (inLen > 0 && outLen > 0) {
+      const float cosTurn = std::clamp((dx * ox + dz * oz) / (inLen * outLen), -1.0f, 1.0f);
+      const float bend = std::acos(cosTurn) * 180 / kPi;
+      if (bend > 25) {
+        const float corner = std::max(4.0f, cruise * (1 - (bend - 25) / 80));
+        target = std::min(target, std::sqrt(corner * corner + 2 * kBrake * std::max(0.0f, dist - kPassRadius)));
+      }
+    }
+  }
   bool throttle = false, brake = false;
   if (speed < target - 0.4f) throttle = true;
   else if (speed > target + 0.8f && speed > 0.3f) brake = true;  // at rest, back would reverse

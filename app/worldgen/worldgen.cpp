@@ -323,7 +323,7 @@ std::vector<V2> Resample(const std::vector<V2>& c) {
       acc = 0;
     }
   }
-  if (Dist(out.back(), c.back()) > 0.5f) out.push_back(c.back());
+  if (Dist(out.back(), c.back()) > kStep / 2) out.push_back(c.back());
   else out.back() = c.back();
   return out;
 }
@@ -356,10 +356,19 @@ void LayRoad(const Layout& L, Grid& g, Road& road) {
   // keeps the smoothed profile.
   const bool joinsStart = g.SampleNearest(g.roadD, pts.front().x, pts.front().z) < 2;
   const bool joinsEnd = g.SampleNearest(g.roadD, pts.back().x, pts.back().z) < 2;
+  // The join's height difference fades out over 80 m, so the road stays as
+  // smooth as its profile.
+  const float startOffset = joinsStart ? raw.front() - y.front() : 0, endOffset = joinsEnd ? raw.back() - y.back() : 0;
   for (size_t i = 0; i < y.size(); ++i) {
-    const float fromStart = joinsStart ? float(i) : 1e9f, fromEnd = joinsEnd ? float(y.size() - 1 - i) : 1e9f;
-    y[i] = Lerp(raw[i], y[i], Smooth(std::min(fromStart, fromEnd) / 6));
+    y[i] += startOffset * (1 - Smooth(float(i) / 20)) + endOffset * (1 - Smooth(float(y.size() - 1 - i) / 20));
     y[i] = std::max(y[i], L.sea + 1.0f);
+  }
+  // No stretch steeper than a car climbs on loose ground: cuts and fills,
+  // which the shoulders blend into the hills.
+  const float maxRise = 0.2f * kStep;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 1; i < y.size(); ++i) y[i] = std::clamp(y[i], y[i - 1] - maxRise, y[i - 1] + maxRise);
+    for (size_t i = y.size() - 1; i > 0; --i) y[i - 1] = std::clamp(y[i - 1], y[i] - maxRise, y[i] + maxRise);
   }
   road.samples.clear();
   for (size_t i = 0; i < pts.size(); ++i) road.samples.push_back({pts[i].x, y[i], pts[i].z});

@@ -45,6 +45,30 @@ TEST(Script, ParsesEveryActionAndReportsBadLinesByNumber) {
   EXPECT_EQ(errors[3].line, 10);
 }
 
+TEST(Script, DriveToAndTeleportTakeAPointAndAnOptionalSpeed) {
+  std::vector<ScriptError> errors;
+  auto actions = ParseScript(
+      "1 drive-to 10 -20.5\n"
+      "2 drive-to 3 4 80\n"
+      "3 teleport -5 6\n"
+      "4 drive-to 1\n"
+      "5 drive-to 1 2 0\n"
+      "6 teleport 1 2 3\n"
+      "7 drive-to a b\n",
+      errors);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].kind, ScriptAction::Kind::DriveTo);
+  EXPECT_FLOAT_EQ(actions[0].x, 10);
+  EXPECT_FLOAT_EQ(actions[0].z, -20.5f);
+  EXPECT_FLOAT_EQ(actions[0].value, 40) << "the default speed";
+  EXPECT_FLOAT_EQ(actions[1].value, 80);
+  EXPECT_EQ(actions[2].kind, ScriptAction::Kind::Teleport);
+  EXPECT_FLOAT_EQ(actions[2].x, -5);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0].line, 4);
+  EXPECT_EQ(errors[3].line, 7);
+}
+
 TEST(Options, RejectsBadValues) {
   struct Case {
     std::vector<const char*> args;
@@ -178,6 +202,17 @@ struct RunDir {
 };
 
 // The shipped scripts play through whole, as a player would.
+// Without a car in the scene a drive gives up at once, and --strict fails the run.
+TEST(Binary, DriveToWithoutACarIsNotCarriedOut) {
+  RunDir dir("nocar");
+  const std::string script = (dir.path / "drive.txt").string();
+  std::ofstream(script) << "0.1 drive-to 10 10\n0.2 teleport 0 0\n";
+  int rc = -1;
+  std::string out = RunBinary("--headless --strict --scene RunCounter --data-dir " + dir.path.string() + " --script " + script, rc, true);
+  EXPECT_EQ(rc, 3) << out;
+  EXPECT_NE(out.find("no player's car"), std::string::npos) << out;
+}
+
 TEST(Binary, ShippedScriptsRunUnderStrict) {
   struct Case {
     const char* script;
