@@ -36,6 +36,9 @@ class WindowTest : public ::testing::Test {
     o.height = 240;
     o.vsync = false;
     o.resizable = false;
+    // In the corner, away from the pointer in the middle of the display, so
+    // no real pointer motion mixes with the tests' pushed events.
+    o.x = o.y = 0;
     std::string error;
     ASSERT_TRUE(window_.Open(o, error)) << error;
     window_.SetCaptureEveryFrame(true);

@@ -90,21 +90,27 @@ const Mesh* TerrainMeshes::Get(const TerrainCollider& t) {
     return e.mesh.get();
   const int n = t.resolution();
   if (n < 2 || h.size() != size_t(n) * size_t(n)) return nullptr;
+  // A fine grid is drawn from every step-th sample: at most 513 a side keeps
+  // a 2 km world under a million triangles and still follows its hills.
+  const int step = std::max(1, (n - 1 + 511) / 512);
+  const int m_n = (n - 1) / step + 1 + ((n - 1) % step ? 1 : 0);
+  auto sample = [&](int i) { return std::min(i * step, n - 1); };
   auto m = std::make_shared<Mesh>();
   m->name = "Terrain";
-  m->vertices.reserve(h.size());
-  m->uv.reserve(h.size());
+  m->vertices.reserve(size_t(m_n) * size_t(m_n));
+  m->uv.reserve(size_t(m_n) * size_t(m_n));
   const float sx = t.width() / float(n - 1), sz = t.depth() / float(n - 1);
-  for (int iz = 0; iz < n; ++iz)
-    for (int ix = 0; ix < n; ++ix) {
+  for (int jz = 0; jz < m_n; ++jz)
+    for (int jx = 0; jx < m_n; ++jx) {
+      const int ix = sample(jx), iz = sample(jz);
       m->vertices.push_back({float(ix) * sx, h[size_t(iz * n + ix)], float(iz) * sz});
       m->uv.push_back({float(ix) / float(n - 1), float(iz) / float(n - 1)});
     }
   std::vector<int> tris;
-  tris.reserve(size_t(n - 1) * size_t(n - 1) * 6);
-  for (int iz = 0; iz + 1 < n; ++iz)
-    for (int ix = 0; ix + 1 < n; ++ix) {
-      int a = iz * n + ix, b = a + n, c = b + 1, d = a + 1;
+  tris.reserve(size_t(m_n - 1) * size_t(m_n - 1) * 6);
+  for (int iz = 0; iz + 1 < m_n; ++iz)
+    for (int ix = 0; ix + 1 < m_n; ++ix) {
+      int a = iz * m_n + ix, b = a + m_n, c = b + 1, d = a + 1;
       // Clockwise seen from above.
       tris.insert(tris.end(), {a, b, c, a, c, d});
     }

@@ -242,7 +242,8 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-  m.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  m.window = SDL_CreateWindow(o.title.c_str(), o.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : o.x,
+                              o.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : o.y, o.width, o.height, flags);
   if (!m.window) {
     error = std::string("SDL window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);

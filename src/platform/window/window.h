@@ -16,6 +16,7 @@ namespace eng::win {
 struct WindowOptions {
   int width = 1280;
   int height = 720;
+  int x = -1, y = -1;  // on the desktop; -1 centres
   std::string title = "Offroad";
   bool vsync = true;
   bool resizable = true;

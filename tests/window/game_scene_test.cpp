@@ -1,0 +1,88 @@
+// The game scene in a window: the open world drawn from a camera over the
+// player's start, with the quality keys pinned in the store.
+#include <gtest/gtest.h>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/settings.h"
+#include "platform/store/player_prefs.h"
+#include "platform/testing/scoped_world.h"
+#include "platform/window/window.h"
+#include "window_fixture.h"
+
+namespace eng::win::testing {
+namespace {
+
+class GameSceneWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!Window::DisplayAvailable(&why)) GTEST_SKIP() << "no display: " << why;
+    world_ = std::make_unique<eng::testing::ScopedWorld>(false);
+    Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
+    WindowOptions o;
+    o.width = 480;
+    o.height = 270;
+    o.vsync = false;
+    o.resizable = false;
+    // In the corner, away from the pointer in the middle of the display, so
+    // no real pointer motion mixes with the tests' pushed events.
+    o.x = o.y = 0;
+    std::string error;
+    ASSERT_TRUE(window_.Open(o, error)) << error;
+    window_.SetCaptureEveryFrame(true);
+    // High shadows, full resolution: the keys the graphics settings read.
+    PlayerPrefs::SetInt("ShadowsQuality", 0);
+    PlayerPrefs::SetInt("GraphicsResolution", 0);
+    PlayerPrefs::SetInt("FirstGameLaunch", 1);
+    ASSERT_TRUE(World::Get().LoadSceneList(&error)) << error;
+    ASSERT_TRUE(World::Get().LoadSceneNow("Game", &error)) << error;
+  }
+  void TearDown() override {
+    window_.Close();
+    world_.reset();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      window_.PumpEvents();
+      World::Get().Step(1.0 / 60.0);
+    }
+    if (const char* dir = std::getenv("OFFROAD_WINDOW_SHOTS")) {
+      std::string error;
+      window_.SaveScreenshot(std::string(dir) + "/game_" + std::to_string(shot_++) + ".png", error);
+    }
+  }
+  // A camera of our own where the scene has none yet, looking over the start.
+  Camera* ViewCamera() {
+    if (Camera* c = Camera::main()) return c;
+    GameObject* go = GameObject::Create("TestCamera");
+    go->tag = "MainCamera";
+    Vector3 start{0, 0, 0};
+    if (GameObject* spawn = GameObject::Find("SpawnCar")) start = spawn->transform()->position();
+    go->transform()->SetPosition(start + Vector3(0, 25, -40));
+    go->transform()->LookAt(start);
+    auto* c = go->AddComponent<Camera>();
+    c->farClipPlane = 1500;
+    return c;
+  }
+
+  std::unique_ptr<eng::testing::ScopedWorld> world_;
+  Window window_;
+  int shot_ = 0;
+};
+
+TEST_F(GameSceneWindow, TheWorldIsDrawnUnderTheSky) {
+  Camera* cam = ViewCamera();
+  Frames(3);
+  const auto f = window_.lastFigures();
+  EXPECT_GT(f.triangles, 1000) << "the world's shapes reach the screen";
+  EXPECT_GT(f.drawCalls, 3);
+  const int w = window_.frameWidth(), h = window_.frameHeight();
+  const Color top = window_.PixelAt(w / 2, h - 2), bottom = window_.PixelAt(w / 2, 2);
+  EXPECT_GT(Diff(top, bottom), 0.15f) << "sky and ground look alike";
+  (void)cam;
+}
+
+}  // namespace
+}  // namespace eng::win::testing
