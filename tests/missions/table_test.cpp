@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/testing/scoped_world.h"
 #include "shell/content_manager.h"
+#include "world/world_terrain.h"
 
 namespace offroad {
 namespace {
@@ -132,6 +133,29 @@ TEST_F(MissionTable, TheChainFromTheTutorialReachesEveryUnlockAndEveryTownJob) {
     bool any = false;
     for (const Mission& m : mc->missions) any = any || m.employer == e;
     EXPECT_TRUE(any) << int(e);
+  }
+}
+
+TEST_F(MissionTable, EveryPointStandsOnTheGroundInsideTheMap) {
+  ASSERT_TRUE(WorldTerrain::obj && WorldTerrain::obj->loaded());
+  const WorldTerrain& t = *WorldTerrain::obj;
+  const float lo = t.minCorner().x, hi = lo + t.size();
+  for (size_t i = 0; i < mc->missions.size(); ++i) {
+    const Mission& m = mc->missions[i];
+    std::vector<eng::GameObject*> points;
+    if (m.startPoint) points.push_back(m.startPoint.get());
+    for (const auto& cp : m.checkPoints) points.push_back(cp.get());
+    if (m.destinationPoint) points.push_back(m.destinationPoint.get());
+    for (eng::GameObject* p : points) {
+      const eng::Vector3 at = p->transform()->position();
+      SCOPED_TRACE(p->name);
+      EXPECT_GT(at.x, lo + 50);
+      EXPECT_LT(at.x, hi - 50);
+      EXPECT_GT(at.z, lo + 50);
+      EXPECT_LT(at.z, hi - 50);
+      EXPECT_NEAR(at.y, t.HeightAt(at.x, at.z), 0.5) << "the point floats or is buried";
+      EXPECT_GT(at.y, t.seaLevel()) << "under water";
+    }
   }
 }
 
