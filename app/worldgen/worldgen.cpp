@@ -876,6 +876,15 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
     sun["components"] = json::array({{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 0.75}, {"shadows", "Soft"}}});
     const int sunId = sun["id"].get<int>();
     children.push_back(sun);
+    json sky = obj("Sky");
+    sky["components"] = json::array({{{"type", "SceneRenderSettings"},
+                                      {"fog", true},
+                                      {"fogMode", "Linear"},
+                                      {"fogStartDistance", 250},
+                                      {"fogEndDistance", 1200},
+                                      {"skybox", "World/Sky"},
+                                      {"sun", "@" + std::to_string(sunId)}}});
+    children.push_back(sky);
     json clock = obj("GameTime");
     clock["components"] = json::array({{{"type", "GameTime"},
                                         {"sunLight", "@" + std::to_string(sunId)},

@@ -13,6 +13,9 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/render/material.h"
+#include "platform/render/light.h"
+#include "platform/render/settings.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/ui.h"
 #include "vehicle/ground_detection.h"
@@ -99,6 +102,13 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
   }
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("MapBorder").size(), 4u);
   ASSERT_TRUE(GameTime::obj) << "the world brings its day clock";
+  // The world's sky and sun are the scene's, and the clock blends the sky.
+  ASSERT_TRUE(eng::RenderSettings::skybox);
+  EXPECT_TRUE(eng::RenderSettings::sun);
+  EXPECT_TRUE(eng::RenderSettings::fog);
+  eng::World::Get().RunFor(0.5, 1.0 / 60.0);
+  EXPECT_EQ(eng::RenderSettings::skybox->GetFloat("_Blend"), GameTime::obj->test);
+  EXPECT_EQ(GameTime::obj->test, 1.0f) << "a fresh store starts at noon";
   ASSERT_TRUE(RoadNetwork::obj);
   EXPECT_GE(RoadNetwork::obj->all().size(), 8u);
 }

@@ -8,8 +8,22 @@
 #include "platform/log/log.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/scene_settings.h"
 
 namespace eng {
+
+ENG_REGISTER_COMPONENT(SceneRenderSettings);
+
+void SceneRenderSettings::Awake() {
+  RenderSettings::fog = fog;
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fogMode = fogMode;
+  RenderSettings::fogDensity = fogDensity;
+  RenderSettings::fogStartDistance = fogStartDistance;
+  RenderSettings::fogEndDistance = fogEndDistance;
+  if (skybox) RenderSettings::skybox = skybox;
+  if (sun) RenderSettings::sun = sun;
+}
 
 bool QualitySettings::SetQualityLevel(int index, bool) {
   if (index < 0 || index >= int(names.size())) {
