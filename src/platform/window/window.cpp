@@ -512,6 +512,10 @@ void Window::PushKey(KeyCode key, bool down) {
   SDL_PushEvent(&e);
 }
 
+void Window::Resize(int width, int height) {
+  if (impl_->window) SDL_SetWindowSize(impl_->window, width, height);
+}
+
 FrameFigures Window::lastFigures() const { return impl_->figures; }
 
 }  // namespace eng::win

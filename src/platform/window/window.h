@@ -72,6 +72,10 @@ class Window {
   void PushMouseButton(const Vector2& screen, bool down, int button = 0);
   void PushKey(KeyCode key, bool down);
 
+  // Asks for a new window size; the screen model follows once the window
+  // reports it (PumpEvents).
+  void Resize(int width, int height);
+
   FrameFigures lastFigures() const;
 
  private:
