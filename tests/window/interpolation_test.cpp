@@ -20,7 +20,11 @@ TEST(PoseHistory, ABodyIsDrawnBetweenItsLastTwoStepsAndChildrenFollowIt) {
   GameObject* wheel = GameObject::Create("Wheel", car->transform());
   wheel->transform()->SetLocalPosition({1, 0, 0});
   PoseHistory poses;
-  World::Get().AddStageHook(FrameStage::PhysicsStep, [&poses] { poses.RecordStep(); });
+  const int hook = World::Get().AddStageHook(FrameStage::PhysicsStep, [&poses] { poses.RecordStep(); });
+  struct Unhook {
+    int id;
+    ~Unhook() { World::Get().RemoveStageHook(FrameStage::PhysicsStep, id); }
+  } unhook{hook};
   rb->SetVelocity({10, 0, 0});
   world.Frames(2, 0.02);  // two steps: the body at 0.2 then 0.4
   const float x = car->transform()->position().x;

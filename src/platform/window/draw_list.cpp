@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/core/time.h"
@@ -273,11 +274,21 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
   };
   std::vector<Far> transparent;
 
+  // Camera::CanSee with the planes worked out once for the frame.
+  const Vector3 camFwd = camera.transform()->forward();
+  auto Visible = [&](const Bounds& b, int layer) {
+    if (!camera.cullingMask.Contains(layer)) return false;
+    const float lim = camera.layerCullDistances[size_t(layer)] > 0 ? camera.layerCullDistances[size_t(layer)]
+                                                                   : camera.farClipPlane;
+    const float d = camera.layerCullSpherical ? glm::length(b.center - camPos) : glm::dot(b.center - camPos, camFwd);
+    if (d - glm::length(b.extents) > lim) return false;
+    return Camera::TestPlanesAABB(planes, b);
+  };
   auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model) {
     const Bounds wb = mesh->bounds().Transformed(model);
     const int layer = go->layer();
     const bool drawn = !r || r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
-    const bool seen = drawn && camera.CanSee(wb, layer);
+    const bool seen = drawn && Visible(wb, layer);
     const bool casts = out.shadows && (!r || r->shadowCastingMode != ShadowCastingMode::Off) &&
                        glm::length(wb.center - camPos) - glm::length(wb.extents) <= out.shadowDistance &&
                        (sun->cullingMask.value & (1 << layer));
@@ -305,32 +316,69 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     }
   };
 
+  // Down the hierarchy from the roots, so inactive subtrees are skipped whole
+  // and world matrices and body corrections are built once per object.
+  struct Item {
+    GameObject* go;
+    Matrix4x4 parentWorld;
+    Matrix4x4 correction;  // drawn pose of the body above, relative to its pose now
+    bool corrected;
+  };
+  std::vector<Item> stack;
   for (auto& holder : World::Get().objects()) {
     GameObject* go = holder.get();
-    if (go->IsDestroying() || !go->activeInHierarchy()) continue;
-    if (auto* r = go->GetComponent<MeshRenderer>(); r && r->enabled() && !lodHidden.count(r)) {
-      auto* mf = go->GetComponent<MeshFilter>();
-      const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
-      if (mesh && !mesh->vertices.empty()) {
-        Matrix4x4 model = poses ? poses->WorldMatrix(go->transform(), alpha) : go->transform()->localToWorldMatrix();
-        submit(go, mesh, r, model);
+    if (!go->transform()->parent()) stack.push_back({go, Matrix4x4(1), Matrix4x4(1), false});
+  }
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    Item it = stack.back();
+    stack.pop_back();
+    GameObject* go = it.go;
+    if (go->IsDestroying() || !go->activeSelf()) continue;
+    const Transform* t = go->transform();
+    const Matrix4x4 world = it.parentWorld * glm::translate(Matrix4x4(1), t->localPosition()) *
+                            glm::mat4_cast(t->localRotation()) * glm::scale(Matrix4x4(1), t->localScale());
+    MeshRenderer* mr = nullptr;
+    MeshFilter* mf = nullptr;
+    TerrainCollider* tc = nullptr;
+    bool body = false;
+    for (auto& c : go->components()) {
+      const std::type_info& ty = typeid(*c);
+      if (ty == typeid(MeshRenderer)) mr = static_cast<MeshRenderer*>(c.get());
+      else if (ty == typeid(MeshFilter)) mf = static_cast<MeshFilter*>(c.get());
+      else if (ty == typeid(TerrainCollider)) tc = static_cast<TerrainCollider*>(c.get());
+      else if (ty == typeid(Rigidbody)) body = true;
+    }
+    Matrix4x4 correction = it.correction;
+    bool corrected = it.corrected;
+    if (body && poses) {
+      // The pose history's own answer for the body; its children follow it.
+      Matrix4x4 drawn = poses->WorldMatrix(t, alpha);
+      if (drawn != world) {
+        correction = drawn * glm::inverse(world);
+        corrected = true;
+      } else {
+        corrected = false;
       }
     }
-    if (terrain)
-      if (auto* tc = go->GetComponent<TerrainCollider>(); tc && tc->enabled())
-        if (const Mesh* mesh = terrain->Get(*tc)) {
-          // A renderer on the terrain's object gives its surface material
-          // (its own mesh, if it has one, was drawn above).
-          const Renderer* r = go->GetComponent<MeshRenderer>();
-          if (r && !r->enabled()) r = nullptr;
-          Matrix4x4 model = glm::translate(Matrix4x4(1), go->transform()->position());
-          submit(go, mesh, r, model);
-        }
+    const Matrix4x4 model = corrected ? correction * world : world;
+    if (mr && mr->enabled() && !lodHidden.count(mr)) {
+      const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
+      if (mesh && !mesh->vertices.empty()) submit(go, mesh, mr, model);
+    }
+    if (terrain && tc && tc->enabled())
+      if (const Mesh* mesh = terrain->Get(*tc)) {
+        // A renderer on the terrain's object gives its surface material
+        // (its own mesh, if it has one, was drawn above). Grids stand upright.
+        const Renderer* r = mr && mr->enabled() ? mr : nullptr;
+        submit(go, mesh, r, glm::translate(Matrix4x4(1), Vector3(world[3])));
+      }
+    const auto& kids = t->children();
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), world, correction, corrected});
   }
   std::sort(transparent.begin(), transparent.end(), [](const Far& a, const Far& b) { return a.d2 > b.d2; });
   for (auto& f : transparent) out.transparent.push_back(std::move(f.b));
   if (particles) particles->Append(out.particles);
-  (void)planes;
   out.stats.drawCalls = int(out.opaque.size() + out.transparent.size() + (out.shadows ? out.shadowCasters.size() : 0)) +
                         (out.particles.empty() ? 0 : 1);
 }
