@@ -1,5 +1,6 @@
 // The HUD drawn and touched: a button's colour and its label's glyphs in the
 // languages the game ships, clicks through SDL's queue, canvas groups.
+#include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -138,6 +139,31 @@ TEST_F(Hud, TheCanvasScalerAndTheSafeAreaPlaceTheHud) {
   Frame();
   EXPECT_LT(Diff(window_.PixelAt(Screen::width - 8, 8), kButtonBlue), 0.05f);
   EXPECT_GT(Diff(window_.PixelAt(Screen::width - 8 - 85, 8), kButtonBlue), 0.3f);
+}
+
+TEST_F(Hud, AnImageDrawsItsSpritesPixelsTintedByItsColour) {
+  BuildHud();
+  label_->text = "";
+  // A 2 x 1 sprite: left half green, right half white.
+  auto tex = std::make_shared<Texture2D>(2, 1);
+  tex->SetPixel(0, 0, Color::green);
+  tex->SetPixel(1, 0, Color::white);
+  tex->Apply();
+  auto* img = button_->GetComponent<Image>();
+  img->sprite = Sprite::Create(tex, Rect(0, 0, 2, 1));
+  img->color = Color::white;
+  Frame();
+  const Rect r = ButtonRect();
+  const Color left = window_.PixelAt(int(r.x) + 10, int(r.center().y));
+  const Color right = window_.PixelAt(int(r.xMax()) - 10, int(r.center().y));
+  EXPECT_GT(left.g, 0.8f);
+  EXPECT_LT(left.r, 0.2f);
+  EXPECT_GT(right.r, 0.8f);
+  // The tint multiplies.
+  img->color = Color(1, 0, 0, 1);
+  Frame();
+  EXPECT_LT(window_.PixelAt(int(r.xMax()) - 10, int(r.center().y)).g, 0.1f);
+  EXPECT_GT(window_.PixelAt(int(r.xMax()) - 10, int(r.center().y)).r, 0.8f);
 }
 
 }  // namespace

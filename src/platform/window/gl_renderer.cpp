@@ -408,6 +408,8 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOn
       }
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_->White());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
       // Surface textures tile by "_Tiling" (repeats across the uv square).
       float tiling = m && m->HasProperty("_Tiling") ? m->GetFloat("_Tiling") : 1.0f;
       Vector2 off = m ? m->GetTextureOffset("_MainTex") : Vector2(0, 0);

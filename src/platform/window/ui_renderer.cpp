@@ -98,6 +98,9 @@ void UiRenderer::Flush() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
   glBindTexture(GL_TEXTURE_2D, boundTex_);
+  // Sprites stop at their edges; the same texture may tile on a mesh.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
   verts_.clear();
 }
