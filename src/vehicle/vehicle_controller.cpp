@@ -10,6 +10,8 @@
 #include "platform/physics/collider.h"  // before physics.h, which needs it
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "vehicle/ground_detection.h"
 #include "vehicle/vehicle_host.h"
 #include "vehicle/wheel_controller.h"
@@ -23,6 +25,24 @@ VehicleController::VehicleController() { input.vc = this; }
 VehicleController::~VehicleController() = default;
 
 eng::Rigidbody* VehicleController::body() const { return vehicleRigidbody.get(); }
+
+void VehicleController::Awake() {
+  BuildPaintIndexes();
+  VehicleHost* host = VehicleHost::current;
+  if (host && !host->DontPaint()) host->ApplySavedPaint(*this);
+}
+
+void VehicleController::BuildPaintIndexes() {
+  if (colorizeType != ColorizeType::FindMaterial) return;
+  coloredRenderersMaterialIndexes.assign(coloredRenderers.size(), 999);
+  for (size_t i = 0; i < coloredRenderers.size(); ++i) {
+    const eng::Renderer* r = coloredRenderers[i];
+    if (!r || !carBodyMaterial) continue;
+    // The last slot holding the body material.
+    for (size_t k = 0; k < r->sharedMaterials.size(); ++k)
+      if (r->sharedMaterials[k] == carBodyMaterial) coloredRenderersMaterialIndexes[i] = int32_t(k);
+  }
+}
 
 void VehicleController::Start() {
   if (Time::fixedDeltaTime > 0.017f) {
@@ -365,9 +385,17 @@ void VehicleController::Update() {
   }
 }
 
-void VehicleController::OnCollisionEnter(const eng::Collision&) {
-  collisionState = VehicleCollisionState::Enter;
+void VehicleController::KeepCollision(const eng::Collision& c) {
+  if (collisionInfo)
+    *collisionInfo = c;
+  else
+    collisionInfo = std::make_unique<eng::Collision>(c);
   hasCollisionInfo = true;
+}
+
+void VehicleController::OnCollisionEnter(const eng::Collision& c) {
+  collisionState = VehicleCollisionState::Enter;
+  KeepCollision(c);
 }
 
 void VehicleController::OnCollisionStay(const eng::Collision& c) { CollisionStep(c); }
@@ -378,7 +406,7 @@ void VehicleController::OnCollisionExit(const eng::Collision&) {
 }
 
 void VehicleController::CollisionStep(const eng::Collision& c) {
-  hasCollisionInfo = true;
+  KeepCollision(c);
   collisionState = VehicleCollisionState::Stay;
   const uint64_t h = c.id;
   const float a = Vec3::Magnitude(acceleration);
@@ -387,13 +415,9 @@ void VehicleController::CollisionStep(const eng::Collision& c) {
   // starts soft and then hits hard still sounds.
   if (h != damage.previousCollisionHash && a > damage.decelerationThreshold) {
     sound.crashComponent.Play(this);
-    const std::string& tag = c.gameObject ? c.gameObject->tag : std::string();
     if (damage.enabled) {
-      Vector3 p(0.0f);
-      for (const auto& cp : c.contacts) p += cp.point;
-      if (!c.contacts.empty()) p /= float(c.contacts.size());
       damage.damage += a;
-      damage.Enqueue(tag, p, a);  // adds it again unless the tag is ignored
+      damage.Enqueue(c, a);  // adds it again unless the other object's tag is ignored
     }
     damage.previousCollisionHash = h;
   }

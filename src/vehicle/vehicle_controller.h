@@ -2,9 +2,11 @@
 // The root of every drivable car: owns the modules, holds the rigid body and
 // runs the whole vehicle step once per rendered frame, while each wheel's
 // suspension and tyre forces run at every physics step in WheelController.
+#include <memory>
 #include <vector>
 
 #include "platform/core/gameobject.h"
+#include "platform/core/reflect.h"
 #include "vehicle/modules/axle.h"
 #include "vehicle/modules/brakes.h"
 #include "vehicle/modules/damage_handler.h"
@@ -24,6 +26,8 @@
 #include "vehicle/vehicle_common.h"
 
 namespace eng {
+class Material;
+class Renderer;
 class Rigidbody;
 struct Collision;
 }  // namespace eng
@@ -33,8 +37,57 @@ namespace offroad {
 class GroundDetection;
 
 enum class VehicleCollisionState : int32_t { Enter = 0, Stay = 1, None = 2 };
+enum class ColorizeType : int32_t { ReplaceMaterial = 0, FindMaterial = 1 };
 
-class VehicleController : public eng::Behaviour {
+// A window whose tint is painted: the renderer and its glass material's slot.
+struct WindowTint {
+  Ref<eng::Renderer> glassRenderer;
+  int glassMaterialId = 0;
+  template <class V>
+  void Visit(V& v) {
+    v.field("glassRenderer", glassRenderer);
+    v.field("glassMaterialId", glassMaterialId);
+  }
+};
+
+struct VehicleControllerSettings {
+  Ref<eng::GameObject> audioSourceObject;  // the object that carries the car's audio sources
+  // Paint targets.
+  std::shared_ptr<eng::Material> carBodyMaterial, rimsMaterial, glassMaterial, headlightMaterial, arrowsMaterial;
+  std::vector<Ref<eng::Renderer>> coloredRenderers;  // body renderers to paint
+  ColorizeType colorizeType = ColorizeType::ReplaceMaterial;
+  std::vector<WindowTint> glassRenderers;
+  std::vector<Ref<eng::Renderer>> headlightRenderers, arrowsRenderers;
+  std::vector<Ref<eng::GameObject>> Colliders;  // the car's collider objects
+  float forwardSlipThreshold = 0.35f;  // forward slip ratio above which a wheel spins
+  float sideSlipThreshold = 0.1f;      // side slip (degrees / 80) above which a wheel skids
+  float speedLimiter = 0;              // m/s, kept with the car's data; no step reads it
+  bool freezeWhenStill = true;         // rest damping of a car standing still
+  bool freezeWhenInactive = true;      // the same for a suspended car
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("audioSourceObject", audioSourceObject);
+    v.field("carBodyMaterial", carBodyMaterial);
+    v.field("rimsMaterial", rimsMaterial);
+    v.field("glassMaterial", glassMaterial);
+    v.field("headlightMaterial", headlightMaterial);
+    v.field("arrowsMaterial", arrowsMaterial);
+    v.field("coloredRenderers", coloredRenderers);
+    v.field("colorizeType", colorizeType);
+    v.field("glassRenderers", glassRenderers);
+    v.field("headlightRenderers", headlightRenderers);
+    v.field("arrowsRenderers", arrowsRenderers);
+    v.field("Colliders", Colliders);
+    v.field("forwardSlipThreshold", forwardSlipThreshold);
+    v.field("sideSlipThreshold", sideSlipThreshold);
+    v.field("speedLimiter", speedLimiter);
+    v.field("freezeWhenStill", freezeWhenStill);
+    v.field("freezeWhenInactive", freezeWhenInactive);
+  }
+};
+
+class VehicleController : public eng::Behaviour, public VehicleControllerSettings {
  public:
   VehicleController();
   ~VehicleController() override;
@@ -59,11 +112,8 @@ class VehicleController : public eng::Behaviour {
   FlipOver flipOver;
   TrailerHandler trailer;
   Metrics metrics;
-  float forwardSlipThreshold = 0.35f;
-  float sideSlipThreshold = 0.1f;
-  float speedLimiter = 0;
-  bool freezeWhenStill = true;
-  bool freezeWhenInactive = true;
+  // Per body renderer, the slot of its body material; 999 for none.
+  std::vector<int32_t> coloredRenderersMaterialIndexes;
   bool frozen = false, wasFrozen = false;
   float initialDrag = 0;
   float forwardVelocity = 0;
@@ -74,12 +124,16 @@ class VehicleController : public eng::Behaviour {
   bool wheelSpin = false, wheelSkid = false;
   Ref<eng::Rigidbody> vehicleRigidbody;
   VehicleCollisionState collisionState = VehicleCollisionState::None;
+  // The last collision reported, kept for as long as it lasts (storage reused
+  // from contact to contact); see CollisionInfo().
+  std::unique_ptr<eng::Collision> collisionInfo;
   bool hasCollisionInfo = false;
   bool initialized = false;
   // Grounded wheels counted by the last surface lookup.
   int groundedCount = 0;
 
   // Hooks.
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnCollisionEnter(const eng::Collision& c) override;
@@ -103,6 +157,8 @@ class VehicleController : public eng::Behaviour {
   bool WheelSpin() const { return wheelSpin; }
   bool WheelSkid() const { return wheelSkid; }
   VehicleCollisionState CollisionState() const { return collisionState; }
+  // Null while no collision lasts.
+  const eng::Collision* CollisionInfo() const { return hasCollisionInfo ? collisionInfo.get() : nullptr; }
   int Direction() const;
   float WheelSpeed() const;
   float GetLoad() const;
@@ -137,11 +193,7 @@ class VehicleController : public eng::Behaviour {
     v.field("rigging", rigging);
     v.field("flipOver", flipOver);
     v.field("trailer", trailer);
-    v.field("forwardSlipThreshold", forwardSlipThreshold);
-    v.field("sideSlipThreshold", sideSlipThreshold);
-    v.field("speedLimiter", speedLimiter);
-    v.field("freezeWhenStill", freezeWhenStill);
-    v.field("freezeWhenInactive", freezeWhenInactive);
+    VehicleControllerSettings::Visit(v);
     v.method("Activate", &VehicleController::Activate);
     v.method("Suspend", &VehicleController::Suspend);
   }
@@ -150,8 +202,11 @@ class VehicleController : public eng::Behaviour {
   void SurfaceLookup();
   void RestDamping();
   void CollisionStep(const eng::Collision& c);
+  void KeepCollision(const eng::Collision& c);
+  void BuildPaintIndexes();
 };
 
 }  // namespace offroad
 
 ENG_ENUM_NAMES(offroad::VehicleCollisionState, "Enter", "Stay", "None");
+ENG_ENUM_NAMES(offroad::ColorizeType, "ReplaceMaterial", "FindMaterial");

@@ -41,6 +41,9 @@ class VehicleHost {
   virtual int CurrentCamera() const { return -1; }
   // MainGameManager.obj.dontPaint.
   virtual bool DontPaint() const { return false; }
+  // Paints a car just created from the stored colours (body, windows,
+  // headlights, arrows); not called while DontPaint().
+  virtual void ApplySavedPaint(VehicleController&) {}
 };
 
 }  // namespace offroad

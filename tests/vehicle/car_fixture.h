@@ -15,6 +15,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_host.h"
 #include "vehicle/wheel_controller.h"
 
 namespace offroad::testing {
@@ -42,6 +43,12 @@ struct CarSpec {
   std::string ground = "flat";
   eng::Vector3 position{0, 0.66f, 0};
   eng::Vector3 euler{0, 0, 0};
+  // Wheel visuals tagged "Wheel" with a mesh holder each, as damage expects.
+  bool wheelMeshes = false;
+  json controllerFields = json::object();  // merged into the VehicleController entry
+  json extraChildren = json::array();      // more objects below the car
+  std::vector<std::pair<std::string, std::string>> files;  // asset path -> contents
+  VehicleHost* host = nullptr;  // the game around the car from the load on
 };
 
 inline json WheelJson(int id, const char* name, float x, float z, int visual, const CarSpec& s) {
@@ -95,12 +102,14 @@ inline json CarScene(const CarSpec& s) {
                      {"rightWheel", {{"wheelController", "@14"}}},
                      {"geometry", {{"antiRollBarForce", s.rearAntiRoll}}},
                      {"handbrakeCoefficient", 1}});
-    comps.push_back({{"type", "VehicleController"},
-                     {"engine", engine},
-                     {"transmission", {{"transmissionType", s.transmissionType}, {"forwardGears", s.forwardGears},
-                                       {"gear", s.gear}}},
-                     {"axles", axles},
-                     {"drivingAssists", {{"abs", {{"enabled", s.abs}}}, {"tcs", {{"enabled", s.tcs}}}}}});
+    json vc = {{"type", "VehicleController"},
+               {"engine", engine},
+               {"transmission", {{"transmissionType", s.transmissionType}, {"forwardGears", s.forwardGears},
+                                 {"gear", s.gear}}},
+               {"axles", axles},
+               {"drivingAssists", {{"abs", {{"enabled", s.abs}}}, {"tcs", {{"enabled", s.tcs}}}}}};
+    vc.update(s.controllerFields);
+    comps.push_back(vc);
   }
   car["components"] = comps;
   car["children"] = json::array({WheelJson(11, "FL", -0.85f, 1.4f, 21, s), WheelJson(12, "FR", 0.85f, 1.4f, 22, s),
@@ -109,6 +118,14 @@ inline json CarScene(const CarSpec& s) {
                                  {{"id", 22}, {"name", "VFR"}, {"layer", 8}, {"transform", {{"position", {0.85, -0.25, 1.4}}}}},
                                  {{"id", 23}, {"name", "VRL"}, {"layer", 8}, {"transform", {{"position", {-0.85, -0.25, -1.4}}}}},
                                  {{"id", 24}, {"name", "VRR"}, {"layer", 8}, {"transform", {{"position", {0.85, -0.25, -1.4}}}}}});
+  if (s.wheelMeshes) {
+    for (json& child : car["children"]) {
+      if (child["id"].get<int>() < 21) continue;
+      child["tag"] = "Wheel";
+      child["components"] = json::array({{{"type", "MeshFilter"}}});
+    }
+  }
+  for (const json& extra : s.extraChildren) car["children"].push_back(extra);
   objs.push_back(car);
   // The scene's ground detection serves this car; index 6 is the fallback.
   json entities = json::array({{{"name", "Tarmac"}, {"tags", {"Tarmac"}}, {"frictionPresetEnum", "TarmacDry"}}});
@@ -131,9 +148,14 @@ class CarWorld {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "scenes");
     std::ofstream(root_ / "scenes" / "Car.json") << CarScene(spec).dump();
+    for (const auto& [path, text] : spec.files) {
+      std::filesystem::create_directories((root_ / path).parent_path());
+      std::ofstream(root_ / path) << text;
+    }
     std::filesystem::copy_file(OFFROAD_SOURCE_DIR "/assets/layers.json", root_ / "layers.json",
                                std::filesystem::copy_options::overwrite_existing);
     eng::Assets::SetRoot(root_.string());
+    if (spec.host) VehicleHost::current = spec.host;
     std::string err;
     loaded = eng::World::Get().LoadSceneNow("Car", &err);
     EXPECT_TRUE(loaded) << err;

@@ -26,6 +26,10 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
   ASSERT_NE(car, nullptr);
   ASSERT_NE(VehicleHost::current, nullptr);
   EXPECT_EQ(VehicleHost::current->PlayerCar(), car);
+  ASSERT_EQ(car->Colliders.size(), 1u);
+  EXPECT_EQ(car->Colliders[0]->name, "Body") << "the template names its collider object";
+  ASSERT_NE(car->audioSourceObject, nullptr);
+  EXPECT_EQ(car->audioSourceObject->name, "AudioSources");
   sw.Frames(60);
   auto* gd = eng::FindObjectOfType<GroundDetection>();
   ASSERT_NE(gd, nullptr);
