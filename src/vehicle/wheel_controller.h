@@ -20,18 +20,15 @@ class Transform;
 
 namespace offroad {
 
-class WheelController : public eng::Behaviour {
- public:
+// The authored part of the wheel's records and of the controller; the
+// controller's records derive from these and add their run-time state.
+struct WheelControllerSettings {
   enum Side : int32_t { Left = -1, Center = 0, Right = 1, Auto = 2 };
 
-  struct Friction {
-    float forceCoefficient = 1.1f;
-    float initialForceCoefficient = 1.1f;
-    float slipCoefficient = 1.0f;
-    float maxForce = 0.0f;
-    float slip = 0.0f;
-    float speed = 0.0f;
-    float force = 0.0f;
+  struct FrictionSettings {
+    float forceCoefficient = 1.1f;  // multiplies the friction force
+    float slipCoefficient = 1.0f;   // multiplies the forward slip
+    float maxForce = 0.0f;          // N; above 0 the force is clamped to it
     template <class V>
     void Visit(V& v) {
       v.field("forceCoefficient", forceCoefficient);
@@ -40,12 +37,10 @@ class WheelController : public eng::Behaviour {
     }
   };
 
-  struct Damper {
-    AnimationCurve dampingCurve;
-    float unitBumpForce = 800.0f;
-    float unitReboundForce = 1000.0f;
-    float force = 0.0f;
-    float maxForce = 0.0f;
+  struct DamperSettings {
+    AnimationCurve dampingCurve;        // force factor over damper speed in m/s
+    float unitBumpForce = 800.0f;       // N per unit of the curve, compressing
+    float unitReboundForce = 1000.0f;   // N per unit of the curve, extending
     template <class V>
     void Visit(V& v) {
       v.field("dampingCurve", dampingCurve);
@@ -54,14 +49,10 @@ class WheelController : public eng::Behaviour {
     }
   };
 
-  struct Spring {
-    float maxLength = 0.3f;
-    AnimationCurve forceCurve;
-    float maxForce = 22000.0f;
-    float length = 0, prevLength = 0, compressionPercent = 0, force = 0, velocity = 0;
-    Vector3 targetPoint{0, 0, 0};
-    float overflow = 0, prevOverflow = 0, overflowVelocity = 0, bottomOutForce = 0;
-    bool bottomedOut = false, overExtended = false;
+  struct SpringSettings {
+    float maxLength = 0.3f;      // m of travel
+    AnimationCurve forceCurve;   // force factor over the compressed fraction 0..1
+    float maxForce = 22000.0f;   // N
     template <class V>
     void Visit(V& v) {
       v.field("maxLength", maxLength);
@@ -70,30 +61,14 @@ class WheelController : public eng::Behaviour {
     }
   };
 
-  struct Wheel {
-    float mass = 25.0f;
-    float rimOffset = 0.0f;
-    float tireRadius = 0.4f;
-    float width = 0.25f;
-    float rpm = 0;
-    Vector3 prevWorldPosition{0, 0, 0}, worldPosition{0, 0, 0}, prevGroundPoint{0, 0, 0};
-    Quaternion worldRotation{1, 0, 0, 0};
-    AnimationCurve camberCurve;
-    float camberAngle = 0;
-    float inertia = 0;
-    float angularVelocity = 0, freeRollingAngularVelocity = 0, residualAngularVelocity = 0;
-    float steerAngle = 0;
-    float rotationAngle = 0;
-    Ref<eng::GameObject> visual;
-    Ref<eng::GameObject> nonRotating;
-    Ref<eng::GameObject> rim;
-    Ref<eng::Transform> rimCollider;
-    Vector3 up{0, 1, 0}, inside{-1, 0, 0}, forward{0, 0, 1}, right{1, 0, 0};
-    Vector3 velocity{0, 0, 0}, prevVelocity{0, 0, 0}, acceleration{0, 0, 0};
-    float tireLoad = 0;
-    float motorTorque = 0;
-    float brakeTorque = 0;
-    Vector3 nonRotatingPostionOffset{0, 0, 0};
+  struct WheelSettings {
+    float mass = 25.0f;        // kg
+    float rimOffset = 0.0f;    // m, outward from the controller
+    float tireRadius = 0.4f;   // m
+    float width = 0.25f;       // m
+    AnimationCurve camberCurve;  // degrees over the spring's extended fraction
+    Ref<eng::GameObject> visual;       // the rendered wheel
+    Ref<eng::GameObject> nonRotating;  // a part that follows the wheel without spinning
     template <class V>
     void Visit(V& v) {
       v.field("mass", mass);
@@ -104,6 +79,77 @@ class WheelController : public eng::Behaviour {
       v.field("visual", visual);
       v.field("nonRotating", nonRotating);
     }
+  };
+
+  eng::LayerMask scanIgnoreLayers{1 << 2};  // layers the rays pass
+  int forwardScanResolution = 8;            // rays along the tyre
+  int sideToSideScanResolution = 3;         // rays across it
+  bool debug = false;
+  Ref<eng::GameObject> parent;  // the object with the car's body; found when not set
+  bool useRimCollider = true;
+  Side vehicleSide = Auto;      // Auto is resolved from the position when created
+  // The surface the wheel starts on; the ground detection sets it after.
+  FrictionPresetEnum activeFrictionPresetEnum = FrictionPresetEnum::TarmacDry;
+  bool singleRay = false;       // one ray instead of the grid; suspended cars set it
+  bool trackedVehicle = false;
+  float trackedOffset = 0;      // m the visual sits lower on a tracked car
+  bool applyForceToOthers = false;  // push a body under the tyre back
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("scanIgnoreLayers", scanIgnoreLayers);
+    v.field("forwardScanResolution", forwardScanResolution);
+    v.field("sideToSideScanResolution", sideToSideScanResolution);
+    v.field("debug", debug);
+    v.field("parent", parent);
+    v.field("useRimCollider", useRimCollider);
+    v.field("vehicleSide", vehicleSide);
+    v.field("activeFrictionPresetEnum", activeFrictionPresetEnum);
+    v.field("singleRay", singleRay);
+    v.field("trackedVehicle", trackedVehicle);
+    v.field("trackedOffset", trackedOffset);
+    v.field("applyForceToOthers", applyForceToOthers);
+  }
+};
+
+class WheelController : public eng::Behaviour, public WheelControllerSettings {
+ public:
+  struct Friction : FrictionSettings {
+    float initialForceCoefficient = 1.1f;  // the side coefficient as authored
+    float slip = 0.0f;   // forward: ratio; side: slip angle in degrees / 80
+    float speed = 0.0f;  // m/s along the direction
+    float force = 0.0f;  // N
+  };
+
+  struct Damper : DamperSettings {
+    float force = 0.0f;     // N, + pushes the body up
+    float maxForce = 0.0f;  // the unit force in use this step
+  };
+
+  struct Spring : SpringSettings {
+    float length = 0, prevLength = 0, compressionPercent = 0, force = 0, velocity = 0;
+    Vector3 targetPoint{0, 0, 0};
+    float overflow = 0, prevOverflow = 0, overflowVelocity = 0, bottomOutForce = 0;
+    bool bottomedOut = false, overExtended = false;
+  };
+
+  struct Wheel : WheelSettings {
+    float rpm = 0;
+    Vector3 prevWorldPosition{0, 0, 0}, worldPosition{0, 0, 0}, prevGroundPoint{0, 0, 0};
+    Quaternion worldRotation{1, 0, 0, 0};
+    float camberAngle = 0;  // degrees
+    float inertia = 0;      // kg m^2
+    float angularVelocity = 0, freeRollingAngularVelocity = 0, residualAngularVelocity = 0;  // rad/s
+    float steerAngle = 0;     // degrees
+    float rotationAngle = 0;  // degrees
+    Ref<eng::GameObject> rim;
+    Ref<eng::Transform> rimCollider;
+    Vector3 up{0, 1, 0}, inside{-1, 0, 0}, forward{0, 0, 1}, right{1, 0, 0};
+    Vector3 velocity{0, 0, 0}, prevVelocity{0, 0, 0}, acceleration{0, 0, 0};
+    float tireLoad = 0;     // N
+    float motorTorque = 0;  // N m
+    float brakeTorque = 0;  // N m, never negative
+    Vector3 nonRotatingPostionOffset{0, 0, 0};
   };
 
   struct WheelHit {
@@ -123,31 +169,19 @@ class WheelController : public eng::Behaviour {
     eng::Collider* collider() const { return raycastHit.collider; }
   };
 
-  // --- fields (scene data where Visit lists them) ---
+  // --- the records and the run-time state ---
   Wheel wheel;
   Spring spring;
   Damper damper;
   Friction fFriction;
   Friction sFriction;
   std::vector<WheelHit> wheelHits;
-  eng::LayerMask scanIgnoreLayers{1 << 2};
-  int forwardScanResolution = 8;
-  int sideToSideScanResolution = 3;
   bool hasHit = true;
   bool prevHasHit = true;
-  bool debug = false;
-  Ref<eng::GameObject> parent;
   Ref<eng::Rigidbody> parentRigidbody;
-  bool useRimCollider = true;
-  Side vehicleSide = Auto;
-  FrictionPresetEnum activeFrictionPresetEnum = FrictionPresetEnum::TarmacDry;
   const FrictionPreset* activeFrictionPreset = nullptr;
   WheelHit wheelHit;
-  bool singleRay = false;
   WheelHit singleWheelHit;
-  bool trackedVehicle = false;
-  float trackedOffset = 0;
-  bool applyForceToOthers = false;
   float maxPutDownForce = 0;
   float powerReduction = 1;
   float speedReduction = 1;
@@ -248,18 +282,7 @@ class WheelController : public eng::Behaviour {
     v.field("damper", damper);
     v.field("fFriction", fFriction);
     v.field("sFriction", sFriction);
-    v.field("scanIgnoreLayers", scanIgnoreLayers);
-    v.field("forwardScanResolution", forwardScanResolution);
-    v.field("sideToSideScanResolution", sideToSideScanResolution);
-    v.field("debug", debug);
-    v.field("parent", parent);
-    v.field("useRimCollider", useRimCollider);
-    v.field("vehicleSide", vehicleSide);
-    v.field("activeFrictionPresetEnum", activeFrictionPresetEnum);
-    v.field("singleRay", singleRay);
-    v.field("trackedVehicle", trackedVehicle);
-    v.field("trackedOffset", trackedOffset);
-    v.field("applyForceToOthers", applyForceToOthers);
+    WheelControllerSettings::Visit(v);
   }
 
  private:
