@@ -92,6 +92,13 @@ TEST_F(Changer, FindVehiclesDropsInactiveCars) {
   changer->FindVehicles();
   ASSERT_EQ(changer->vehicles.size(), 3u);
   EXPECT_EQ(changer->vehicles[2].get(), cars[1]);
+
+  // A trailer is never listed.
+  changer->vehicles.clear();
+  cars[0]->trailer.isTrailer = true;
+  changer->FindVehicles();
+  ASSERT_EQ(changer->vehicles.size(), 2u);
+  EXPECT_EQ(changer->vehicles[0].get(), cars[1]);
 }
 
 }  // namespace
