@@ -10,7 +10,7 @@ PACKAGES=(
   # the window: SDL2, OpenGL through libepoxy (Mesa's software renderer where
   # there is no GPU), text shaping, fonts for every language, and Xvfb for
   # the window tests on machines without a screen
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfribidi-dev
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfribidi-dev libimgui-dev
   fonts-dejavu-core fonts-lohit-deva fonts-wqy-microhei xvfb xauth
 )
 if [[ "${OFFROAD_FUZZ:-0}" == 1 ]]; then

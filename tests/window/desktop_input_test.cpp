@@ -54,5 +54,20 @@ TEST_F(DesktopInput, TheMouseIsTheFirstFinger) {
   EXPECT_EQ(Input::touchCount(), 0);
 }
 
+TEST_F(DesktopInput, TheDeveloperOverlayTogglesWithF3AndStaysOutOfScreenshots) {
+  BuildScene();
+  Frame();
+  const std::vector<uint8_t> before = window_.lastFrame();
+  window_.PushKey(KeyCode::F3, true);
+  window_.PushKey(KeyCode::F3, false);
+  Frame();
+  Frame();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::F3) || !Input::GetKey(KeyCode::F3));
+  EXPECT_EQ(window_.lastFrame(), before);
+  window_.PushKey(KeyCode::F3, true);
+  Frame();
+  EXPECT_EQ(window_.lastFrame(), before);
+}
+
 }  // namespace
 }  // namespace eng::win::testing

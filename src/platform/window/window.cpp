@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,6 +98,30 @@ struct Window::Impl {
   bool mouseDown = false;
   // Keys the pad holds down, so releasing the stick releases only those.
   std::map<KeyCode, bool> padKeys;
+  // The developer overlay (F3): frame figures in a Dear ImGui window.
+  bool imgui = false, overlay = false;
+  double overlayLast = 0, overlayFps = 0;
+
+  void DrawOverlay() {
+    if (!imgui || !overlay) return;
+    const double now = SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency());
+    if (overlayLast > 0 && now > overlayLast) overlayFps = overlayFps * 0.9 + 0.1 / (now - overlayLast);
+    overlayLast = now;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Frame (F3)", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Text("%.1f frames/s, screen %d x %d", overlayFps, Screen::width, Screen::height);
+    ImGui::Text("draw calls %d, triangles %lld", figures.drawCalls, figures.triangles);
+    ImGui::Text("renderers drawn %d, culled %d", figures.visibleRenderers, figures.culledRenderers);
+    ImGui::Text("HUD quads %d", figures.uiQuads);
+    ImGui::Text("time %.2f s (scale %.2f), frame %llu", Time::time, Time::timeScale,
+                (unsigned long long)Time::frameCount);
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
 
   void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
   Vector2 ToScreen(int x, int y) const {
@@ -168,6 +195,8 @@ struct Window::Impl {
     particles.Update(Time::deltaTime);
     DrawScene();
     if (captureAll || !pendingShots.empty()) ReadBack();
+    // After the read-back: screenshots show the game, not the overlay.
+    DrawOverlay();
     for (auto& p : pendingShots) {
       std::string error;
       if (WriteFrame(p, error)) Log::Info("screenshot written to " + p);
@@ -271,6 +300,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   if (!uiError.empty()) Log::Warning("window: " + uiError);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
+  m.imgui = ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl) && ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!m.imgui) Log::Warning("window: the developer overlay did not start");
   SystemInfo::graphicsDeviceType = GraphicsDeviceType::OpenGLCore;
   m.builder.poses = &m.poses;
   m.builder.terrain = &m.terrain;
@@ -298,6 +332,14 @@ void Window::Close() {
   m.renderHook = m.physicsHook = m.unloadHook = -1;
   // GL objects go while their context is current.
   if (m.gl) SDL_GL_MakeCurrent(m.window, m.gl);
+  if (ImGui::GetCurrentContext()) {
+    if (m.imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext();
+  }
+  m.imgui = m.overlay = false;
   m.ui.reset();
   m.scene.reset();
   m.poses.Clear();
@@ -320,6 +362,8 @@ bool Window::PumpEvents() {
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (m.imgui && m.overlay) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) m.overlay = !m.overlay;
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
