@@ -1,3 +1,4 @@
+#include "platform/render/particles.h"
 #include "window_fixture.h"
 
 namespace eng::win::testing {
@@ -84,6 +85,58 @@ TEST_F(SceneRender, CullingMaskAndLayerDistanceLeaveOutWhatTheCameraMustNotSee) 
   camera_->layerCullDistances[size_t(carLayer)] = 50;
   Frame();
   EXPECT_LT(Diff(drawn, At(car_->transform()->position())), 0.05f);
+}
+
+TEST_F(SceneRender, ParticlesAreDrawnAsBillboardsFacingTheCamera) {
+  BuildScene();
+  GameObject* dust = GameObject::Create("Dust");
+  dust->transform()->SetPosition({0, 2.5f, -5});
+  auto* ps = dust->AddComponent<ParticleSystem>();
+  ps->main.startSpeed = 0;
+  ps->main.startSize = 1.5f;
+  ps->main.startLifetime = 10;
+  ps->main.startColor = Color(1, 0.9f, 0, 1);
+  ps->shape.radius = 0;
+  ps->emission.enabled = false;
+  Frame();
+  const Color before = At(dust->transform()->position());
+  ps->Emit(20);
+  Frame();
+  const Color with = At(dust->transform()->position());
+  EXPECT_GT(with.r, before.r + 0.2f);
+  EXPECT_LT(with.b, before.b - 0.2f);
+  ps->Clear();
+  Frame();
+  EXPECT_LT(Diff(At(dust->transform()->position()), before), 0.05f);
+}
+
+TEST_F(SceneRender, FogPullsFarGroundToItsColourAndEmissionLightsAMaterialInTheDark) {
+  BuildScene();
+  const Vector3 far{0, 0, 60};
+  Frame();
+  const Color clear = At(far);
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Linear;
+  RenderSettings::fogStartDistance = 5;
+  RenderSettings::fogEndDistance = 60;
+  RenderSettings::fogColor = Color(1, 0, 1, 1);
+  Frame();
+  const Color fogged = At(far);
+  EXPECT_GT(fogged.r - clear.r + fogged.b - clear.b, 0.4f) << "towards the magenta fog";
+  RenderSettings::fog = false;
+  // Midnight: the body is near black until its emission is switched on.
+  sun_->intensity = 0;
+  RenderSettings::ambientSkyColor = RenderSettings::ambientEquatorColor = RenderSettings::ambientGroundColor =
+      Color(0.01f, 0.01f, 0.01f, 1);
+  auto* mat = car_->GetComponent<MeshRenderer>()->material().get();
+  mat->SetColor("_EmissionColor", Color(0, 0.8f, 0.8f, 1));
+  Frame();
+  const Color dark = At(car_->transform()->position());
+  mat->EnableKeyword("_EMISSION");
+  Frame();
+  const Color lit = At(car_->transform()->position());
+  EXPECT_LT(Luma(dark), 0.05f);
+  EXPECT_GT(lit.g, dark.g + 0.5f);
 }
 
 }  // namespace
