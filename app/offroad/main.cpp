@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 #include "platform/window/window.h"
+#include "player_car/player_car_host.h"
 #include "runner.h"
 #include "world/runner_hooks.h"
 
@@ -33,7 +34,13 @@ int main(int argc, char** argv) {
     std::cout << offroad::runner::Usage();
     return 0;
   }
-  opt.status = offroad::WorldClockStatus;
+  // The player's car and the day clock, once a second.
+  opt.status = [] {
+    std::string line = offroad::PlayerCarStatusLine();
+    const std::string clock = offroad::WorldClockStatus();
+    if (!clock.empty()) line += (line.empty() ? "" : " ") + clock;
+    return line;
+  };
   opt.playerCar = [](float& x, float& y, float& z, float& fx, float& fz, float& speed) {
     offroad::PlayerCarPose p;
     if (!offroad::ReadPlayerCarPose(p)) return false;

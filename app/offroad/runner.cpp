@@ -214,7 +214,8 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
       Log::Error("script line " + std::to_string(a.line) + ": " + error);
       continue;
     }
-    if (a.kind == ScriptAction::Kind::Hold || a.kind == ScriptAction::Kind::Key) pb.held.push_back({a, a.at + a.duration});
+    if (a.kind == ScriptAction::Kind::Hold || a.kind == ScriptAction::Kind::Key || a.kind == ScriptAction::Kind::Drag)
+      pb.held.push_back({a, a.at + a.duration});
   }
 }
 
@@ -329,6 +330,7 @@ int Run(const Options& opt, FrontEnd* fe) {
       ++pb.failures;
       Log::Error(error);
     }
+    driver.Step(world.clock().Now());
     world.RunFrame();
     sinceStatus += Time::deltaTime;
     if (opt.status && sinceStatus + 1e-6 >= 1.0) {

@@ -51,6 +51,17 @@ bool ParseTilt(std::span<const std::string> args, ScriptAction& a, std::string& 
   a.value = float(v);
   return true;
 }
+bool ParseDrag(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  a.target = args[0];
+  double dx = 0, dy = 0;
+  if (!ParseNumber(args[1], dx) || !ParseNumber(args[2], dy)) {
+    error = "expected a drag offset in pixels, got '" + args[1] + " " + args[2] + "'";
+    return false;
+  }
+  a.dx = float(dx);
+  a.dy = float(dy);
+  return Length(args[3], "drag", a.duration, error);
+}
 bool ParseQuit(std::span<const std::string>, ScriptAction&, std::string&) { return true; }
 bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::string&) {
   a.target = args[0];
@@ -87,6 +98,9 @@ constexpr ScriptVerb kVerbs[] = {
      ScriptAction::Kind::DriveTo, ParsePoint},
     {"teleport", "<x> <z>", "puts the player's car on the ground at a point, at rest (test set-up)",
      ScriptAction::Kind::Teleport, ParsePoint},
+    {"drag", "<object path> <dx> <dy> <seconds>",
+     "one finger down on a UI target, moved by the offset in pixels over the time, then lifted (wheel, ghost car)",
+     ScriptAction::Kind::Drag, ParseDrag},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 

@@ -12,14 +12,15 @@
 namespace offroad::runner {
 
 struct ScriptAction {
-  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport };
+  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport, Drag };
   Kind kind = Kind::Tap;
   double at = 0;         // seconds since start
-  double duration = 0;   // hold and key
+  double duration = 0;   // hold, key and drag
   float value = 0;       // tilt; drive-to speed in km/h
   std::string target;    // object path, key name or screenshot file
   int line = 0;
   float x = 0, z = 0;    // drive-to and teleport
+  float dx = 0, dy = 0;  // drag offset, pixels
 };
 
 struct ScriptError {

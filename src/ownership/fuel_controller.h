@@ -14,6 +14,8 @@ class FuelController : public eng::Behaviour {
  public:
   static inline eng::Ref<FuelController> obj;
   eng::Ref<eng::Slider> fuelSlider;  // the HUD gauge
+  bool mediumLowFuelPlayed = false;
+  bool lowFuelPlayed = false;
 
   void Awake() override;
 

@@ -5,6 +5,7 @@
 
 namespace eng {
 class GameObject;
+class Transform;
 }
 
 namespace offroad {
@@ -13,12 +14,16 @@ class ShopController : public eng::Behaviour {
  public:
   static inline eng::Ref<ShopController> obj;
   eng::Ref<eng::GameObject> enterShopPoint;
+  eng::Ref<eng::Transform> nearShopCarPosition;  // a new player's first spawn
+  eng::Ref<eng::GameObject> shopCamera;
 
   void Awake() override;
 
   template <class V>
   void Visit(V& v) {
     v.field("enterShopPoint", enterShopPoint);
+    v.field("nearShopCarPosition", nearShopCarPosition);
+    v.field("shopCamera", shopCamera);
   }
 };
 

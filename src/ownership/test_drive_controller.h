@@ -12,6 +12,8 @@ class TestDriveController : public eng::Behaviour {
 
   static bool IsTestDriveActive() { return obj && obj->IsActive; }
   void Awake() override;
+  // Takes the test car back to the shop; the test drive fills it in.
+  void EvacuateActiveTestDriveCar() {}
 
   template <class V>
   void Visit(V& v) {

@@ -19,6 +19,7 @@ void AdsManager::Awake() { ClaimPersistentInstance(this); }
 bool AdsManager::IsRewardedLoaded() { return rewardedAd && rewardedAd->CanShowAd(); }
 
 void AdsManager::TimedInterstitialShow() {}
-void AdsManager::WatchInterstitialAd() {}
+// The ad rules and formats decide whether one shows; counted until then.
+void AdsManager::WatchInterstitialAd() { ++interstitialRequests; }
 
 }  // namespace offroad

@@ -30,12 +30,13 @@ class AdsManager : public eng::Behaviour {
   bool IsRewardedLoaded();
   // The timed interstitial (shop opening, big-map closing).
   void TimedInterstitialShow();
-  // An interstitial between two steps of play (accepting a mission).
+  // An interstitial between two steps of play (accepting a mission, a car put back).
   void WatchInterstitialAd();
-
+  int interstitialRequests = 0;  // asked for so far; the ad rules decide what shows
   template <class V>
   void Visit(V& v) {
     v.method("TimedInterstitialShow", &AdsManager::TimedInterstitialShow);
+    v.method("WatchInterstitialAd", &AdsManager::WatchInterstitialAd);
   }
 };
 

@@ -69,6 +69,24 @@ TEST(Script, DriveToAndTeleportTakeAPointAndAnOptionalSpeed) {
   EXPECT_EQ(errors[3].line, 7);
 }
 
+TEST(Script, DragTakesAnOffsetInPixelsAndATime) {
+  std::vector<ScriptError> errors;
+  auto actions = ParseScript(
+      "1 drag Canvas/HUD/Wheel 150 -20.5 0.5\n"
+      "2 drag Canvas/HUD/Wheel 150 0\n"
+      "3 drag Canvas/HUD/Wheel 1 2 0\n",
+      errors);
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Drag);
+  EXPECT_EQ(actions[0].target, "Canvas/HUD/Wheel");
+  EXPECT_FLOAT_EQ(actions[0].dx, 150);
+  EXPECT_FLOAT_EQ(actions[0].dy, -20.5f);
+  EXPECT_DOUBLE_EQ(actions[0].duration, 0.5);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 2);
+  EXPECT_EQ(errors[1].line, 3);
+}
+
 TEST(Options, RejectsBadValues) {
   struct Case {
     std::vector<const char*> args;

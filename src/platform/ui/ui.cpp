@@ -231,6 +231,16 @@ bool UI::Drag(GameObject* go, const Vector2& delta, int id) {
   return Send(go, kEndDrag, e);
 }
 
+bool UI::SendPointer(GameObject* go, PointerEvent kind, const PointerEventData& e) {
+  return Alive(go) && Send(go, int(kind), e);
+}
+
+Vector2 UI::ScreenCenter(const GameObject* go) {
+  if (!Alive(go)) return {0, 0};
+  if (auto* rt = go->GetComponent<RectTransform>()) return rt->screenRect().center();
+  return {0, 0};
+}
+
 bool UI::Tap(GameObject* go, int id) {
   if (!Alive(go)) return false;
   Ref<GameObject> keep = go;

@@ -13,6 +13,8 @@ class Button;
 class GameObject;
 struct PointerEventData;
 
+enum class PointerEvent { Down, Up, Click, BeginDrag, Drag, EndDrag };
+
 enum class UITargetStatus { Ok, Missing, Ambiguous, Hidden, NotInteractable };
 const char* UITargetStatusName(UITargetStatus s);
 
@@ -55,6 +57,11 @@ struct UI {
   static bool PointerUp(GameObject* go, int pointerId = 0);
   static bool PointerClick(GameObject* go, int pointerId = 0);
   static bool Drag(GameObject* go, const Vector2& delta, int pointerId = 0);
+  // One event with its own data (position, delta), for a finger that moves
+  // over several frames.
+  static bool SendPointer(GameObject* go, PointerEvent kind, const PointerEventData& e);
+  // The centre of the object's rectangle on the screen (0, 0 without one).
+  static Vector2 ScreenCenter(const GameObject* go);
   // Down, up and click, as a quick tap.
   static bool Tap(GameObject* go, int pointerId = 0);
 };

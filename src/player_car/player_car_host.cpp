@@ -1,0 +1,60 @@
+#include "player_car/player_car_host.h"
+
+#include <cstdio>
+
+#include "platform/core/gameobject.h"
+#include "platform/ui/controls.h"
+#include "player_car/camera_changer.h"
+#include "player_car/game_ui_manager.h"
+#include "player_car/mobile_input_manager.h"
+#include "player_car/race_hooks.h"
+#include "player_car/spawn_car.h"
+#include "shell/main_game_manager.h"
+#include "shell/show.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/vehicle_host.h"
+
+namespace offroad {
+
+namespace {
+
+class Host final : public VehicleHost {
+ public:
+  VehicleController* PlayerCar() const override { return SpawnCar::obj ? SpawnCar::obj->vc.get() : nullptr; }
+  bool PlayerCarInVenue() const override {
+    SpawnCar* s = SpawnCar::obj;
+    return s && (s->inShop || s->inGarage || s->inCarService);
+  }
+  void HideMoveCarButton() override {
+    if (GameUIManager::obj) Show(GameUIManager::obj->MoveCarButton, false);
+  }
+  void LockCarSettingsButton() override {
+    if (MainGameManager::obj && MainGameManager::obj->carSettingsButton)
+      MainGameManager::obj->carSettingsButton->interactable = false;
+  }
+  void AddRacePenalty() override {
+    if (RaceTimer::current) RaceTimer::current->AddPenalty();
+  }
+  int TouchInputType() const override { return MobileInputManager::obj ? int(MobileInputManager::obj->inputType) : -1; }
+  int CurrentCamera() const override { return CameraChanger::obj ? CameraChanger::obj->currentCamera : -1; }
+  bool DontPaint() const override { return MainGameManager::obj && MainGameManager::obj->dontPaint; }
+};
+
+}  // namespace
+
+VehicleHost& PlayerCarHost() {
+  static Host host;
+  return host;
+}
+
+std::string PlayerCarStatusLine() {
+  VehicleController* car = VehicleHost::current ? VehicleHost::current->PlayerCar() : nullptr;
+  if (!car) return {};
+  const Vector3 p = car->transform()->position();
+  char line[200];
+  std::snprintf(line, sizeof line, "speed=%.1f km/h gear=%s rpm=%.0f pos=(%.2f, %.2f, %.2f)", car->SpeedKPH(),
+                car->transmission.GearName().c_str(), car->engine.RPM(), p.x, p.y, p.z);
+  return line;
+}
+
+}  // namespace offroad
