@@ -23,30 +23,9 @@ void RoadNetwork::OnDestroy() {
 }
 
 bool RoadNetwork::Load(std::string& error) {
-  if (roads.empty() || roads[0] == '/' || roads.find("..") != std::string::npos)
-    return error = "roads '" + roads + "' must be a path below assets/", false;
-  const std::string file = eng::Assets::Path(roads + ".json");
-  std::string text;
-  if (!eng::ReadFileBytes(file, text)) return error = file + ": cannot read", false;
-  eng::json doc = eng::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("roads") || !doc["roads"].is_array()) return error = file + ": no roads list", false;
+  if (!IsAssetRelativePath(roads)) return error = "roads '" + roads + "' must be a path below assets/", false;
   std::vector<Road> loaded;
-  for (const auto& r : doc["roads"]) {
-    Road road;
-    road.name = r.value("name", std::string());
-    road.kind = r.value("kind", std::string());
-    road.tag = r.value("tag", std::string());
-    road.width = r.value("width", 0.0f);
-    if (road.name.empty() || road.tag.empty() || !(road.width > 0) || !r.contains("points") || !r["points"].is_array())
-      return error = file + ": road '" + road.name + "' needs a name, tag, width and points", false;
-    for (const auto& p : r["points"]) {
-      if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
-        return error = file + ": road '" + road.name + "': a point is not [x, y, z]", false;
-      road.points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-    }
-    if (road.points.size() < 2) return error = file + ": road '" + road.name + "' has fewer than two points", false;
-    loaded.push_back(std::move(road));
-  }
+  if (!ReadRoadLines(eng::Assets::Path(roads + ".json"), loaded, error)) return false;
   roads_ = std::move(loaded);
   // A flat strip along each centre line. Faces wind clockwise seen from above,
   // so wheel rays coming down hit their front.

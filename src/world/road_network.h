@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/mathf.h"
+#include "world/world_files.h"
 
 namespace offroad {
 
@@ -20,13 +21,7 @@ class RoadNetwork : public eng::Behaviour {
  public:
   static inline eng::Ref<RoadNetwork> obj;
 
-  struct Road {
-    std::string name;
-    std::string kind;  // "asphalt" or "dirt"
-    std::string tag;
-    float width = 6;
-    std::vector<eng::Vector3> points;  // centre line at the road surface
-  };
+  using Road = RoadLine;
 
   std::string roads = "world/roads";
 

@@ -1,7 +1,5 @@
 #include "world/world_terrain.h"
 
-#include "platform/core/reflect_json.h"
-
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/resources.h"
@@ -13,27 +11,13 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
+#include "world/world_files.h"
 
 namespace offroad {
 
 ENG_REGISTER_COMPONENT(WorldTerrain);
 ENG_STATIC_RESET([] { WorldTerrain::obj = nullptr; });
 
-namespace {
-// Scene data names files below assets/ only.
-bool SafeRelative(const std::string& p) {
-  if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= p.size()) {
-    size_t end = p.find('/', start);
-    std::string seg = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (seg.empty() || seg == "." || seg == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
-}  // namespace
 
 void WorldTerrain::Awake() {
   obj = this;
@@ -46,15 +30,11 @@ void WorldTerrain::OnDestroy() {
 }
 
 bool WorldTerrain::Load(std::string& error) {
-  if (!SafeRelative(heightmap)) return error = "heightmap '" + heightmap + "' must be a path below assets/", false;
-  std::string text;
-  const std::string sidecar = eng::Assets::Path(heightmap + ".json");
-  if (!eng::ReadFileBytes(sidecar, text)) return error = sidecar + ": cannot read", false;
-  eng::json j = eng::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return error = sidecar + ": not a JSON object", false;
-  const int res = j.value("resolution", 0);
-  const float size = j.value("size", 0.0f), lo = j.value("minHeight", 0.0f), hi = j.value("maxHeight", 0.0f);
-  if (res < 2 || res > 8193 || !(size > 0) || !(hi > lo)) return error = sidecar + ": resolution, size or height range out of range", false;
+  if (!IsAssetRelativePath(heightmap)) return error = "heightmap '" + heightmap + "' must be a path below assets/", false;
+  TerrainInfo info;
+  if (!ReadTerrainInfo(eng::Assets::Path(heightmap + ".json"), info, error)) return false;
+  const int res = info.resolution;
+  const float size = info.size, lo = info.minHeight, hi = info.maxHeight;
   auto img = eng::LoadPng16(eng::Assets::Path(heightmap + ".png"), 1, &error);
   if (!img) return false;
   if (img->width != res || img->height != res)
@@ -70,15 +50,15 @@ bool WorldTerrain::Load(std::string& error) {
   }
   res_ = res;
   size_ = size;
-  seaLevel_ = j.value("seaLevel", 0.0f);
+  seaLevel_ = info.seaLevel;
   if (auto* tc = gameObject()->GetComponent<eng::TerrainCollider>()) {
     if (!tc->SetHeights(size, size, res, h)) return error = "the terrain collider refused the heights", false;
   }
   heights_ = std::move(h);
-  const std::string groundName = j.value("groundTexture", std::string());
+  const std::string& groundName = info.groundTexture;
   if (!groundName.empty()) {
     const std::string dir = heightmap.find('/') == std::string::npos ? "" : heightmap.substr(0, heightmap.rfind('/') + 1);
-    if (!SafeRelative(dir + groundName)) return error = sidecar + ": groundTexture must stay below assets/", false;
+    if (!IsAssetRelativePath(dir + groundName)) return error = heightmap + ".json: groundTexture must stay below assets/", false;
     std::string texError;
     ground_ = eng::LoadTexturePng(eng::Assets::Path(dir + groundName), texError);
     if (!ground_) return error = texError, false;

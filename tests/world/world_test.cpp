@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
 #include <cmath>
 #include <map>
 
 #include "missions/missions_controller.h"
 #include "platform/core/gameobject.h"
+#include "platform/log/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -154,6 +159,46 @@ TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
     const char* entity;
   } cases[] = {{0, -300, "Asphalt"}, {-270, -300, "DirtRoad"}, {-300, 250, "Grass"}, {-350, -748, "Sand"}};
   for (const Case& c : cases) EXPECT_EQ(GroundUnder(c.x, c.z), c.entity) << c.x << ", " << c.z;
+}
+
+// Broken world files are named in one error each and leave the ground as it was.
+TEST(OpenWorld, BadWorldFilesSayWhatIsWrong) {
+  eng::testing::ScopedWorld sw;
+  const auto root = std::filesystem::temp_directory_path() / ("offroad-world-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "world");
+  eng::Assets::SetRoot(root.string());
+  std::ofstream(root / "world/roads.json") << R"({"roads": [{"name": "A", "tag": "Road", "width": 6, "points": [[0, 0]]}]})";
+  std::ofstream(root / "world/terrain.json") << R"({"resolution": 3, "size": 10, "minHeight": 0, "maxHeight": 5})";
+  std::ofstream(root / "world/terrain.png") << "not a png";
+  struct Case {
+    std::function<void(GameObject*)> add;
+    const char* expected;
+  } cases[] = {
+      {[](GameObject* go) { go->AddComponent<RoadNetwork>(); }, "roads.json: road 'A': a point is not [x, y, z]"},
+      {[](GameObject* go) { go->AddComponent<RoadNetwork>()->roads = "../etc/roads"; }, "'../etc/roads' must be a path below assets/"},
+      {[](GameObject* go) {
+         go->AddComponent<WorldTerrain>();
+         go->AddComponent<eng::TerrainCollider>();
+       },
+       "terrain.png: not a readable PNG"},
+  };
+  for (const Case& c : cases) {
+    eng::Log::Capture cap;
+    GameObject* go = GameObject::Create("World");
+    go->SetActive(false);
+    c.add(go);
+    go->SetActive(true);
+    EXPECT_TRUE(cap.Contains(c.expected, eng::LogLevel::Error)) << c.expected;
+    if (auto* t = go->GetComponent<WorldTerrain>()) {
+      EXPECT_FALSE(t->loaded());
+      EXPECT_EQ(t->HeightAt(3, 3), 0.0f) << "unloaded ground reads the object's height";
+    }
+    if (auto* rn = go->GetComponent<RoadNetwork>()) EXPECT_TRUE(rn->all().empty());
+    eng::Destroy(go);
+    sw.Frames(1);
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(OpenWorld, GeneratorReproducesTheCommittedFiles) {
