@@ -116,6 +116,14 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
   EXPECT_EQ(GameTime::obj->test, 1.0f) << "a fresh store starts at noon";
   ASSERT_TRUE(RoadNetwork::obj);
   EXPECT_GE(RoadNetwork::obj->all().size(), 8u);
+  // The waypoints traffic follows: the spawn stands on the main street.
+  const RoadNetwork::Road* road = nullptr;
+  size_t index = 0;
+  ASSERT_TRUE(RoadNetwork::obj->NearestWaypoint(spawn, road, index));
+  EXPECT_EQ(road->name, "MainStreet");
+  EXPECT_LT(glm::distance(road->points[index], spawn), 4.0f);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("Road").size(), 4u) << "one collider per asphalt road";
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("DirtRoad").size(), 4u);
 }
 
 TEST(OpenWorld, HeightsAndSurfacesOutsideTheMapAreTheEdges) {
