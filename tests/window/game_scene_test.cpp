@@ -8,6 +8,8 @@
 #include "platform/render/settings.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui.h"
 #include "platform/window/window.h"
 #include "window_fixture.h"
 
@@ -48,7 +50,7 @@ class GameSceneWindow : public ::testing::Test {
       window_.PumpEvents();
       World::Get().Step(1.0 / 60.0);
     }
-    if (const char* dir = std::getenv("OFFROAD_WINDOW_SHOTS")) {
+    if (const char* dir = std::getenv("OFFROAD_WINDOW_SHOTS"); dir && n > 1) {
       std::string error;
       window_.SaveScreenshot(std::string(dir) + "/game_" + std::to_string(shot_++) + ".png", error);
     }
@@ -82,6 +84,32 @@ TEST_F(GameSceneWindow, TheWorldIsDrawnUnderTheSky) {
   const Color top = window_.PixelAt(w / 2, h - 2), bottom = window_.PixelAt(w / 2, 2);
   EXPECT_GT(Diff(top, bottom), 0.15f) << "sky and ground look alike";
   (void)cam;
+}
+
+TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchPanelsPressesWhatTheScriptTaps) {
+  auto shown = [](const char* path) { return UI::FindButtonByPath(path).ok(); };
+  const char* next = "Canvas/StartScreen/LanguagePanel/NextButton";
+  const char* done = "Canvas/StartScreen/ProfilePanel/DoneButton";
+  for (int i = 0; i < 120 && !shown(next); ++i) Frames(1);
+  ASSERT_TRUE(shown(next)) << UI::FindButtonByPath(next).message;
+  auto clickOn = [&](const char* path) {
+    const Rect r = UI::FindButtonByPath(path).object->GetComponent<RectTransform>()->screenRect();
+    window_.PushMouseButton(r.center(), true);
+    window_.PushMouseButton(r.center(), false);
+    Frames(2);
+  };
+  // Beside the button, on the panel: nothing happens.
+  const Rect r = UI::FindButtonByPath(next).object->GetComponent<RectTransform>()->screenRect();
+  window_.PushMouseButton({r.xMax() + 20, r.center().y}, true);
+  window_.PushMouseButton({r.xMax() + 20, r.center().y}, false);
+  Frames(2);
+  EXPECT_TRUE(shown(next));
+  clickOn(next);
+  EXPECT_FALSE(shown(next));
+  for (int i = 0; i < 60 && !shown(done); ++i) Frames(1);
+  ASSERT_TRUE(shown(done)) << UI::FindButtonByPath(done).message;
+  clickOn(done);
+  EXPECT_FALSE(shown(done));
 }
 
 }  // namespace
