@@ -284,12 +284,12 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     if (d - glm::length(b.extents) > lim) return false;
     return Camera::TestPlanesAABB(planes, b);
   };
-  auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model) {
+  auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model, bool mayCast = true) {
     const Bounds wb = mesh->bounds().Transformed(model);
     const int layer = go->layer();
     const bool drawn = !r || r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
     const bool seen = drawn && Visible(wb, layer);
-    const bool casts = out.shadows && (!r || r->shadowCastingMode != ShadowCastingMode::Off) &&
+    const bool casts = mayCast && out.shadows && (!r || r->shadowCastingMode != ShadowCastingMode::Off) &&
                        glm::length(wb.center - camPos) - glm::length(wb.extents) <= out.shadowDistance &&
                        (sun->cullingMask.value & (1 << layer));
     if (seen) ++out.stats.visibleRenderers;
@@ -371,7 +371,9 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
         // A renderer on the terrain's object gives its surface material
         // (its own mesh, if it has one, was drawn above). Grids stand upright.
         const Renderer* r = mr && mr->enabled() ? mr : nullptr;
-        submit(go, mesh, r, glm::translate(Matrix4x4(1), Vector3(world[3])));
+        // Ground does not shadow itself: at a low sun its coarse grid would
+        // streak the hills with acne, and the hills are lit by the ambient anyway.
+        submit(go, mesh, r, glm::translate(Matrix4x4(1), Vector3(world[3])), false);
       }
     const auto& kids = t->children();
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), world, correction, corrected});

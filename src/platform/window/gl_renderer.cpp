@@ -87,6 +87,9 @@ void main() {
     float sh = (uShadows == 1 && diff > 0.0) ? ShadowAt(n) : 1.0;
     c = albedo.rgb * (amb + uSunColor * diff * sh);
   }
+  // A soft shoulder instead of a hard clip: a noon sun over bright ground
+  // keeps its texture rather than burning to white.
+  c = mix(c, 0.8 + 0.2 * (1.0 - exp(-(c - 0.8) / 0.2)), step(0.8, c));
   c += uEmission;
   if (uFogMode != 0) {
     float f;
