@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/settings.h"
 #include "platform/store/player_prefs.h"
+#include "platform/store/pref_store.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
@@ -38,9 +39,11 @@ class GameSceneWindow : public ::testing::Test {
     PlayerPrefs::SetInt("ShadowsQuality", 0);
     PlayerPrefs::SetInt("GraphicsResolution", 0);
     PlayerPrefs::SetInt("FirstGameLaunch", 1);
+    BeforeLoad();
     ASSERT_TRUE(World::Get().LoadSceneList(&error)) << error;
     ASSERT_TRUE(World::Get().LoadSceneNow("Game", &error)) << error;
   }
+  virtual void BeforeLoad() {}
   void TearDown() override {
     window_.Close();
     world_.reset();
@@ -110,6 +113,39 @@ TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchPanelsPressesWhatTheScriptT
   ASSERT_TRUE(shown(done)) << UI::FindButtonByPath(done).message;
   clickOn(done);
   EXPECT_FALSE(shown(done));
+}
+
+// A resumed player's store: the car at its saved pose, Play shown at once.
+class PlayerCarWindow : public GameSceneWindow {
+ protected:
+  void BeforeLoad() override {
+    std::string text, error;
+    ASSERT_TRUE(ReadFileBytes(std::string(OFFROAD_SOURCE_DIR) + "/assets/scripts/first-drive.json", text));
+    ASSERT_TRUE(PrefsMergeJson(PlayerPrefs::Backend(), text, &error)) << error;
+  }
+};
+
+TEST_F(PlayerCarWindow, ThePlayersCarIsDrawnWhereItStands) {
+  const char* play = "Canvas/StartScreen/PlayButton";
+  for (int i = 0; i < 120 && !UI::FindButtonByPath(play).ok(); ++i) Frames(1);
+  ASSERT_TRUE(UI::FindButtonByPath(play).ok()) << UI::FindButtonByPath(play).message;
+  UI::Tap(UI::FindButtonByPath(play).object);
+  Frames(20);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr) << "the car's camera";
+  GameObject* part = GameObject::FindWithTag("Vehicle");
+  ASSERT_NE(part, nullptr);
+  GameObject* car = part->transform()->root()->gameObject();
+  const Vector3 p = car->transform()->position();
+  auto at = [&](const Vector3& w) {
+    Vector3 s = cam->WorldToScreenPoint(w);
+    return window_.PixelAt(int(s.x), int(s.y));
+  };
+  Frames(1);
+  const Color with = at(p + Vector3(0, 0.5f, 0));
+  car->SetActive(false);
+  Frames(1);
+  EXPECT_GT(Diff(with, at(p + Vector3(0, 0.5f, 0))), 0.2f) << "hiding the car changes where it stands";
 }
 
 }  // namespace
