@@ -5,6 +5,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/ui/controls.h"
 #include "player_car/camera_changer.h"
+#include "player_car/car_paint.h"
 #include "player_car/game_ui_manager.h"
 #include "player_car/mobile_input_manager.h"
 #include "player_car/race_hooks.h"
@@ -38,6 +39,7 @@ class Host final : public VehicleHost {
   int TouchInputType() const override { return MobileInputManager::obj ? int(MobileInputManager::obj->inputType) : -1; }
   int CurrentCamera() const override { return CameraChanger::obj ? CameraChanger::obj->currentCamera : -1; }
   bool DontPaint() const override { return MainGameManager::obj && MainGameManager::obj->dontPaint; }
+  void ApplySavedPaint(VehicleController& vc) override { paint::PaintFromSavedColors(vc); }
 };
 
 }  // namespace

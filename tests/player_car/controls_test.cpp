@@ -8,7 +8,10 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/haptics.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer.h"
 #include "player_car/camera_changer.h"
+#include "player_car/car_paint.h"
 #include "player_car/mobile_input_manager.h"
 #include "player_car/race_hooks.h"
 #include "player_car/spawn_car.h"
@@ -396,6 +399,58 @@ TEST(Upgrades, EngineSoundSetOfTheHighestUnbrokenUpgrade) {
   VehicleUpgradeAndSetup* s = car.vc->GetComponent<VehicleUpgradeAndSetup>();
   EXPECT_EQ(s->currentEngineSound.get(), s->engineSoundUpgrade1.get());
   EXPECT_FALSE(s->engineSoundStock->activeSelf());
+}
+
+
+TEST(Paint, HeadlightColoursFromTheStoredOrDefaultColour) {
+  auto near = [](const eng::Color& c, float r, float g, float b, float a) {
+    return std::fabs(c.r - r) < 2e-3f && std::fabs(c.g - g) < 2e-3f && std::fabs(c.b - b) < 2e-3f && std::fabs(c.a - a) < 2e-3f;
+  };
+  EXPECT_TRUE(near(paint::HeadlightLens(1, 1, 1), 1, 1, 1, 0.2f));
+  EXPECT_TRUE(near(paint::HeadlightEmission(1, 1, 1), 2, 2, 2, 2));
+  EXPECT_TRUE(near(paint::HeadlightLens(0.98f, 1, 0.3f), 0.992f, 1, 0.72f, 0.2f));
+  EXPECT_TRUE(near(paint::HeadlightEmission(0.98f, 1, 0.3f), 1.882f, 2, 0.054f, 2));
+}
+
+TEST(Paint, StoredColoursReachTheCarAndRepaintsReuseEachRenderersCopy) {
+  CarOnGround car([] {
+    keys::CarColorR.Set(0, 0.1f);
+    keys::CarColorG.Set(0, 0.2f);
+    keys::CarColorB.Set(0, 0.9f);
+    keys::TintColorR.Set(0, 0.05f);
+  });
+  VehicleController& vc = *car.vc;
+  ASSERT_FALSE(vc.coloredRenderers.empty());
+  eng::Renderer* body = vc.coloredRenderers[0];
+  EXPECT_FLOAT_EQ(body->sharedMaterials[0]->GetColor("_BodyColor").b, 0.9f);
+  EXPECT_NE(body->sharedMaterials[0], vc.carBodyMaterial) << "the paint asset itself stays as authored";
+  EXPECT_FLOAT_EQ(vc.glassRenderers[0].glassRenderer->sharedMaterials[0]->GetColor("_BaseColor").a, 0.65f);
+  eng::Renderer* lamp = vc.headlightRenderers[0];
+  const auto lens = lamp->sharedMaterials[0];
+  EXPECT_NE(lens, vc.headlightMaterial);
+  keys::HeadlightColorG.Set(0, 0.5f);
+  paint::PaintHeadlightsFromSavedColors(vc, 0);
+  paint::PaintHeadlightsFromSavedColors(vc, 0);
+  EXPECT_EQ(lamp->sharedMaterials[0], lens) << "one copy per renderer, however often it is painted";
+  EXPECT_FLOAT_EQ(lens->GetColor("_EmissionColor").a, 3.5f);
+  EXPECT_FLOAT_EQ(vc.arrowsRenderers[0]->sharedMaterials[0]->GetColor("_BaseColor").r, 1) << "arrows default to red";
+}
+
+TEST(Paint, AMissionCarKeepsItsColoursAndTheStockRimIsNeverPainted) {
+  CarOnGround car([] {
+    keys::MissionCar.Set(1);
+    keys::CarColorR.Set(0, 0.1f);
+    keys::RimsColorR.Set(0, 0.3f);
+  });
+  VehicleController& vc = *car.vc;
+  EXPECT_EQ(vc.coloredRenderers[0]->sharedMaterials[0], vc.carBodyMaterial);
+  keys::MissionCar.Set(0);
+  eng::Renderer* rim = vc.axles[0].leftWheel.wheelController->Visual()->GetComponentInChildren<eng::Renderer>(true);
+  const auto before = rim->sharedMaterials[0];
+  paint::PaintRimsFromSavedColors(vc, 0);
+  EXPECT_EQ(rim->sharedMaterials[0], before);
+  paint::PaintRimsFromSavedColors(vc, 2);
+  EXPECT_FLOAT_EQ(rim->sharedMaterials[0]->GetColor("_BaseColor").r, 0.3f);
 }
 
 }  // namespace
