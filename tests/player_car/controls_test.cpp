@@ -34,8 +34,9 @@ using eng::Vector3;
 
 // The player's car spawned and standing, with the touch input beside the spawner.
 struct CarOnGround {
-  explicit CarOnGround(std::function<void()> store = {}, bool garage = false) {
+  explicit CarOnGround(std::function<void()> store = {}, bool garage = false, json extra = json::array()) {
     SceneSpec spec;
+    spec.extra = extra;
     spec.garage = garage;
     // The venue rules need the game's manager; without one they are the racing scene's.
     if (garage) spec.extra.push_back(json::parse(R"({"id": 31, "name": "MainGameManager", "components": [{"type": "MainGameManager"}]})"));
@@ -451,6 +452,33 @@ TEST(Paint, AMissionCarKeepsItsColoursAndTheStockRimIsNeverPainted) {
   EXPECT_EQ(rim->sharedMaterials[0], before);
   paint::PaintRimsFromSavedColors(vc, 2);
   EXPECT_FLOAT_EQ(rim->sharedMaterials[0]->GetColor("_BaseColor").r, 0.3f);
+}
+
+
+TEST(MoveCar, OverTheMapBorderOnlyCancelIsOffered) {
+  json extra = json::parse(R"([
+    {"id": 40, "name": "Border", "tag": "MapBorder", "transform": {"position": [40, 1, 40]},
+     "components": [{"type": "BoxCollider", "size": [10, 2, 20]}]},
+    {"id": 41, "name": "HUD", "components": [{"type": "GameUIManager", "ApplyMovementButton": "@42", "CancelMovementButton": "@43"}],
+     "children": [{"id": 42, "name": "Apply", "active": false}, {"id": 43, "name": "Cancel", "active": false}]}
+  ])");
+  CarOnGround car({}, false, extra);
+  GameObject* apply = GameObject::Find("HUD")->transform()->Find("Apply")->gameObject();
+  GameObject* cancel = GameObject::Find("HUD")->transform()->Find("Cancel")->gameObject();
+  RespawnButton().RespawnCar();
+  car.world->Frames(2);
+  VehicleReset* reset = car.vc->GetComponent<VehicleReset>();
+  ASSERT_TRUE(reset->instantiatedPlaceRender);
+  PlaceRenderPosition* ghost = reset->instantiatedPlaceRender->GetComponent<PlaceRenderPosition>();
+  // The car faces +x; the border's top lies 5 to 9 m ahead.
+  ghost->MoveBy(Vector2(0, 7 * PlaceRenderPosition::kPixelsPerMetre));
+  EXPECT_FALSE(apply->activeSelf());
+  EXPECT_TRUE(cancel->activeSelf());
+  EXPECT_EQ(ghost->placeRenderMaterial->GetColor("_BaseColor"), ghost->outOfGameZoneColor);
+  ghost->MoveBy(Vector2(0, -7 * PlaceRenderPosition::kPixelsPerMetre));
+  EXPECT_TRUE(apply->activeSelf());
+  EXPECT_FALSE(cancel->activeSelf());
+  EXPECT_NEAR(ghost->transform()->position().y, 2, 0.05f) << "two metres over the ground";
 }
 
 }  // namespace
