@@ -83,12 +83,12 @@ Matrix4x4 PoseHistory::WorldMatrix(const Transform* t, float alpha) const {
 
 // --- terrain ---
 
-const Mesh* TerrainMeshes::Get(const TerrainCollider& t) {
+const std::vector<std::shared_ptr<Mesh>>* TerrainMeshes::Get(const TerrainCollider& t) {
   const auto& h = t.EffectiveHeights();
   Entry& e = cache_[&t];
-  if (e.mesh && e.owner.get() == &t && e.heights == h.data() && e.count == h.size() && e.width == t.width() &&
+  if (!e.tiles.empty() && e.owner.get() == &t && e.heights == h.data() && e.count == h.size() && e.width == t.width() &&
       e.depth == t.depth())
-    return e.mesh.get();
+    return &e.tiles;
   const int n = t.resolution();
   if (n < 2 || h.size() != size_t(n) * size_t(n)) return nullptr;
   // A fine grid is drawn from every step-th sample: at most 513 a side keeps
@@ -117,9 +117,34 @@ const Mesh* TerrainMeshes::Get(const TerrainCollider& t) {
     }
   m->SetTriangles(tris);
   m->RecalculateNormals();
-  m->RecalculateBounds();
-  e = {Ref<Object>(const_cast<TerrainCollider*>(&t)), h.data(), h.size(), t.width(), t.depth(), m};
-  return e.mesh.get();
+  // Cut into tiles that share the whole grid's normals, so no seam shows.
+  constexpr int kTile = 64;
+  std::vector<std::shared_ptr<Mesh>> tiles;
+  for (int tz = 0; tz + 1 < m_n; tz += kTile)
+    for (int tx = 0; tx + 1 < m_n; tx += kTile) {
+      const int nx = std::min(kTile, m_n - 1 - tx) + 1, nz = std::min(kTile, m_n - 1 - tz) + 1;
+      auto tile = std::make_shared<Mesh>();
+      tile->name = "Terrain tile";
+      for (int jz = 0; jz < nz; ++jz)
+        for (int jx = 0; jx < nx; ++jx) {
+          const size_t src = size_t(tz + jz) * size_t(m_n) + size_t(tx + jx);
+          tile->vertices.push_back(m->vertices[src]);
+          tile->normals.push_back(m->normals[src]);
+          tile->uv.push_back(m->uv[src]);
+        }
+      std::vector<int> tt;
+      tt.reserve(size_t(nx - 1) * size_t(nz - 1) * 6);
+      for (int iz = 0; iz + 1 < nz; ++iz)
+        for (int ix = 0; ix + 1 < nx; ++ix) {
+          int a = iz * nx + ix, b = a + nx, c = b + 1, d = a + 1;
+          tt.insert(tt.end(), {a, b, c, a, c, d});
+        }
+      tile->SetTriangles(tt);
+      tile->RecalculateBounds();
+      tiles.push_back(std::move(tile));
+    }
+  e = {Ref<Object>(const_cast<TerrainCollider*>(&t)), h.data(), h.size(), t.width(), t.depth(), std::move(tiles)};
+  return &e.tiles;
 }
 
 // --- particles ---
@@ -367,13 +392,14 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
       if (mesh && !mesh->vertices.empty()) submit(go, mesh, mr, model);
     }
     if (terrain && tc && tc->enabled())
-      if (const Mesh* mesh = terrain->Get(*tc)) {
+      if (const auto* tiles = terrain->Get(*tc)) {
         // A renderer on the terrain's object gives its surface material
         // (its own mesh, if it has one, was drawn above). Grids stand upright.
         const Renderer* r = mr && mr->enabled() ? mr : nullptr;
         // Ground does not shadow itself: at a low sun its coarse grid would
         // streak the hills with acne, and the hills are lit by the ambient anyway.
-        submit(go, mesh, r, glm::translate(Matrix4x4(1), Vector3(world[3])), false);
+        const Matrix4x4 at = glm::translate(Matrix4x4(1), Vector3(world[3]));
+        for (const auto& tile : *tiles) submit(go, tile.get(), r, at, false);
       }
     const auto& kids = t->children();
     for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), world, correction, corrected});

@@ -84,7 +84,9 @@ class PoseHistory {
 // Terrain grids turned into meshes once per grid shape.
 class TerrainMeshes {
  public:
-  const Mesh* Get(const TerrainCollider& t);
+  // The grid as square tiles (64 cells a side), so the camera culls what it
+  // does not see; null when the grid is unusable.
+  const std::vector<std::shared_ptr<Mesh>>* Get(const TerrainCollider& t);
   void Clear() { cache_.clear(); }
 
  private:
@@ -93,7 +95,7 @@ class TerrainMeshes {
     const float* heights = nullptr;
     size_t count = 0;
     float width = 0, depth = 0;
-    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Mesh>> tiles;
   };
   std::unordered_map<const TerrainCollider*, Entry> cache_;
 };
