@@ -10,14 +10,17 @@
 #include "platform/services/analytics.h"
 #include "player_car/game_ui_manager.h"
 #include "player_car/spawn_car.h"
+#include "player_car/vehicle_reset.h"
 #include "services/ads_manager.h"
 #include "shell/keys.h"
+#include "world/game_time.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad::mission_links {
 
 namespace {
 VehicleController* CarController() {
+  if (SpawnCar::obj && SpawnCar::obj->vc) return SpawnCar::obj->vc.get();
   eng::GameObject* car = PlayerCar();
   return car ? car->GetComponent<VehicleController>() : nullptr;
 }
@@ -35,20 +38,12 @@ float PlayerCarFuel() {
   return vc ? vc->fuel.amount : keys::FuelLevel.Get();
 }
 
-void SavePose(const eng::Transform& pose, float lift) {
-  const eng::Vector3 p = pose.position();
-  const eng::Vector3 e = pose.eulerAngles();
-  keys::SavedCarPositionX.Set(p.x);
-  keys::SavedCarPositionY.Set(p.y + lift);
-  keys::SavedCarPositionZ.Set(p.z);
-  keys::SavedCarRotationX.Set(e.x);
-  keys::SavedCarRotationY.Set(e.y);
-  keys::SavedCarRotationZ.Set(e.z);
-}
+void SavePose(const eng::Transform& pose, float lift) { SaveCarState::SavePose(&pose, lift); }
 
 void SaveFuelGarageAndTime() {
   keys::FuelLevel.Set(PlayerCarFuel());
   keys::InGarage.Set(0);
+  if (GameTime::obj) keys::GameTimeOfDay.Set(GameTime::obj->_timeOfDay);
 }
 
 void SaveCarStateFromCar(bool moveSpawnPoint) {
@@ -57,7 +52,9 @@ void SaveCarStateFromCar(bool moveSpawnPoint) {
   SaveFuelGarageAndTime();
 }
 
-void MoveSpawnPoint() {}
+void MoveSpawnPoint() {
+  if (CheckPointManager::obj) CheckPointManager::obj->UpdateSpawnPoint();
+}
 
 void MarkNeedSync() {
   if (SynchronizationManager::obj) SynchronizationManager::obj->needSync = true;
@@ -71,7 +68,7 @@ void WatchInterstitialAd() {
 
 bool TestDriveActive() { return TestDriveController::IsTestDriveActive(); }
 
-bool MoveCarActive() { return false; }
+bool MoveCarActive() { return VehicleReset::moveCar; }
 
 void SetDrivingControlsVisible(bool visible) {
   if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(visible);

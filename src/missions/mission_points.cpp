@@ -13,6 +13,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"

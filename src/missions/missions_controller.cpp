@@ -496,6 +496,7 @@ void MissionsController::InitializeMission(int missionId) {
   }
   if (IsMissionActive(missionId)) return;  // a second accept changes nothing
 
+  eng::Log::Info("missions: mission " + std::to_string(missionId) + " accepted");
   mission_links::SaveCarStateFromCar(false);
   activeMissionsIds.push_back(missionId);
   DoorTrigger(HomeGarageDoor(), "CloseDoor", "IdleClosedDoor");
@@ -634,6 +635,8 @@ void MissionsController::CheckPointPassed(int missionId, int checkPointId) {
   }
   // 7.
   if (missionId != kPoliceStory) keys::LastCheckPointOnMission.Set(missionId, checkPointId);
+  eng::Log::Info("missions: mission " + std::to_string(missionId) + " checkpoint " + std::to_string(checkPointId) +
+                 " passed");
   // 8.
   if (mission->employer == Employer::Vinnie && BoxesController::obj)
     BoxesController::obj->DeactivateBoxes(Employer::Vinnie);
@@ -735,7 +738,13 @@ void MissionsController::CompleteMission(int missionId) {
   if (activeMissionsIds.empty() && MainGameManager::obj) SetActive(MainGameManager::obj->newTask, false);
 
   // 11. The reward: doubled once the tutorial is over (or with tutorial ads).
-  if (tutorialPassed || AdsManager::tutorial_ads_enable) {
+  const int factor = (tutorialPassed || AdsManager::tutorial_ads_enable) ? 2 : 1;
+  eng::Log::Info("missions: mission " + std::to_string(missionId) + " completed" +
+                 (mission->collectibleMission ? std::string(": presents delivered")
+                                              : ": +" + std::to_string(factor * mission->coinsReward) + " coins, +" +
+                                                    std::to_string(factor * mission->gemsReward) + " gems, +" +
+                                                    std::to_string(factor * mission->xpReward) + " xp"));
+  if (factor == 2) {
     if (!mission->collectibleMission) {
       if (PlayerLevelController::obj) PlayerLevelController::obj->AddXp(2 * mission->xpReward);
       if (CoinsController::obj) CoinsController::obj->AddCoins(2 * mission->coinsReward);

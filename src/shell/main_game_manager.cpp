@@ -368,6 +368,9 @@ void MainGameManager::SetMissionsData(const MissionsData& data) {
   MissionsController* mc = MissionsController::obj.get();
   if (!mc) return;
   mc->ApplyMissionsData(data);
+  std::string active;
+  for (int id : mc->activeMissionsIds) active += (active.empty() ? "" : ", ") + std::to_string(id);
+  Log::Info("missions: stored state loaded; active: [" + active + "]");
   mc->UpdateAllStartPoints();
 }
 

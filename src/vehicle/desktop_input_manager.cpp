@@ -72,8 +72,6 @@ void DesktopInputManager::Update() {
       horizontal = Mathf::Clamp(GetMouseHorizontal(), -1.0f, 1.0f);
       break;
   }
-  if (in.settable) in.horizontal = Mathf::Clamp(horizontal, -1.0f, 1.0f);
-
   switch (inputType) {
     case InputType::Mouse:
       vertical = Mathf::Clamp(GetMouseVertical(), -1.0f, 1.0f);
@@ -96,7 +94,14 @@ void DesktopInputManager::Update() {
       break;
     }
   }
-  in.SetVertical(vertical);
+  // Keys drive while they are held and once more to let go, so a scene that
+  // also has touch controls keeps what the touch controls set in between.
+  const bool driving = horizontal != 0 || vertical != 0;
+  if (driving || keysDriving_) {
+    if (in.settable) in.horizontal = Mathf::Clamp(horizontal, -1.0f, 1.0f);
+    in.SetVertical(vertical);
+  }
+  keysDriving_ = driving;
 
   if (Pressed("EngineStartStop", int(eng::KeyCode::E))) vc->engine.Toggle();
   in.SetHandbrake(Has("Handbrake") ? Mathf::Clamp01(Input::GetAxis("Handbrake"))

@@ -15,8 +15,9 @@ class VehicleController;
 
 class DesktopInputManager : public eng::Behaviour {
  public:
-  // Input reaches the car in the frame it is read.
-  static constexpr int kExecutionOrder = -50;
+  // Input reaches the car in the frame it is read; after the touch controls,
+  // so held keys win over them.
+  static constexpr int kExecutionOrder = -40;
   enum class InputType : int32_t { Standard = 0, Mouse = 1, MouseSteer = 2 };
   enum class VerticalInputType : int32_t { Standard = 0, ZeroToOne = 1, Composite = 2 };
 
@@ -45,6 +46,7 @@ class DesktopInputManager : public eng::Behaviour {
   bool Pressed(const char* axis, int fallbackKey) const;
   std::vector<std::string> axes_;
   bool warnedFlip_ = false;
+  bool keysDriving_ = false;  // steering or pedal keys were held last frame
 };
 
 float GetMouseHorizontal();
