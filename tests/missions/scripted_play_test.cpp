@@ -57,6 +57,8 @@ TEST(MissionsScript, TheLaundryRunCompletesAndTheOfficeJobIsTaken) {
   EXPECT_EQ(Int(dump, "LastCheckPointOnMission2"), 1);
   EXPECT_EQ(Int(dump, "MissionToActivate"), 3);
   EXPECT_TRUE(dump.contains("SerializedMissionsData"));
+  // The panel after the laundry run is the tutorial's last: closing it ends the tutorial.
+  EXPECT_TRUE(dump.contains("TutorialPassed"));
 }
 
 TEST(MissionsScript, AStartAfterQuittingAtTheFirstCheckPointResumesAtTheNext) {
