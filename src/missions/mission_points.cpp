@@ -146,17 +146,20 @@ void MissionStartPoint::SpawnCharacter() {
     inheritedCharacter->gameObject()->SetActive(true);
 }
 
+void CargoPoint::DestroyCargoPreview() { DestroyPreview(cargoPreviewObjects); }
+bool CargoPoint::HasCargoPreviewSlots() const { return HasSlots(cargoPreviewSlots); }
+void CargoPoint::ShowCargo(int count, const std::string& boxName, Employer employer) {
+  SpawnPreview(cargoPreviewObjects, cargoPreviewSlots, count, boxName, employer);
+}
+
 void MissionStartPoint::SpawnCargoPreview() {
   const Mission* m = Engine() ? Engine()->GetMission(missionId) : nullptr;
   if (!m) {
     DestroyCargoPreview();
     return;
   }
-  SpawnPreview(cargoPreviewObjects, cargoPreviewSlots, m->numberOfBoxes, m->boxToActivateName, m->employer);
+  ShowCargo(m->numberOfBoxes, m->boxToActivateName, m->employer);
 }
-
-void MissionStartPoint::DestroyCargoPreview() { DestroyPreview(cargoPreviewObjects); }
-bool MissionStartPoint::HasCargoPreviewSlots() const { return HasSlots(cargoPreviewSlots); }
 void MissionStartPoint::SetCargoPreviewActive(bool active) {
   for (auto& o : cargoPreviewObjects) SetActive(o, active);
 }
@@ -281,11 +284,7 @@ void MissionCheckPoint::SpawnCharacter() {
   if (a) character = a;
 }
 
-void MissionCheckPoint::SpawnCargoPreview() {
-  SpawnPreview(cargoPreviewObjects, cargoPreviewSlots, numberOfBoxes, boxToActivateName, employer);
-}
-void MissionCheckPoint::DestroyCargoPreview() { DestroyPreview(cargoPreviewObjects); }
-bool MissionCheckPoint::HasCargoPreviewSlots() const { return HasSlots(cargoPreviewSlots); }
+void MissionCheckPoint::SpawnCargoPreview() { ShowCargo(numberOfBoxes, boxToActivateName, employer); }
 
 eng::Routine MissionCheckPoint::WaveAtEndOfFrame() {
   co_await eng::EndOfFrame();

@@ -40,18 +40,41 @@ bool IsVehicleCollider(eng::Collider* c);
 // The speed at or below which a stopped car counts as standing, in m/s.
 inline constexpr float kStopSpeed = 1.0f;
 
-class MissionStartPoint : public eng::Behaviour {
+// What a start point and a checkpoint share: a waiting character, one handed
+// over from an earlier point, and the preview of the cargo loaded there.
+class CargoPoint : public eng::Behaviour {
  public:
-  int missionId = 0;
-  Employer employer = Employer::Office;
   eng::Ref<eng::Animator> character;
   eng::Ref<eng::Animator> inheritedCharacter;
   std::string characterName;  // under "Characters/"; empty: no own character
   eng::Ref<eng::Transform> characterPosition;
   std::vector<eng::Ref<eng::Transform>> cargoPreviewSlots;
+  std::vector<eng::Ref<eng::GameObject>> cargoPreviewObjects;
+
+  void RefreshCargoPreview() { SpawnCargoPreview(); }
+  void DestroyCargoPreview();
+  bool HasCargoPreviewSlots() const;
+  virtual void SpawnCargoPreview() = 0;
+
+ protected:
+  // Shows `count` boxes beside the point; never a car slot's override.
+  void ShowCargo(int count, const std::string& boxName, Employer employer);
+  template <class V>
+  void VisitCharacter(V& v) {
+    v.field("character", character);
+    v.field("inheritedCharacter", inheritedCharacter);
+    v.field("characterName", characterName);
+    v.field("characterPosition", characterPosition);
+    v.field("cargoPreviewSlots", cargoPreviewSlots);
+  }
+};
+
+class MissionStartPoint : public CargoPoint {
+ public:
+  int missionId = 0;
+  Employer employer = Employer::Office;
   bool capacityChecked = false;
   bool isInTrigger = false;
-  std::vector<eng::Ref<eng::GameObject>> cargoPreviewObjects;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -60,10 +83,7 @@ class MissionStartPoint : public eng::Behaviour {
   void OnTriggerExit(eng::Collider* other) override;
 
   void SpawnCharacter();
-  void SpawnCargoPreview();
-  void RefreshCargoPreview() { SpawnCargoPreview(); }
-  void DestroyCargoPreview();
-  bool HasCargoPreviewSlots() const;
+  void SpawnCargoPreview() override;
   void SetCargoPreviewActive(bool active);
   void CapacityCheck();
 
@@ -71,11 +91,7 @@ class MissionStartPoint : public eng::Behaviour {
   void Visit(V& v) {
     v.field("missionId", missionId);
     v.field("employer", employer);
-    v.field("character", character);
-    v.field("inheritedCharacter", inheritedCharacter);
-    v.field("characterName", characterName);
-    v.field("characterPosition", characterPosition);
-    v.field("cargoPreviewSlots", cargoPreviewSlots);
+    VisitCharacter(v);
     v.field("capacityChecked", capacityChecked);
   }
 
@@ -86,18 +102,13 @@ class MissionStartPoint : public eng::Behaviour {
   VehicleColliders car_;
 };
 
-class MissionCheckPoint : public eng::Behaviour {
+class MissionCheckPoint : public CargoPoint {
  public:
   int missionId = 0;
   int checkPointId = 0;
   int numberOfBoxes = 0;
   std::string boxToActivateName;
   Employer employer = Employer::Office;
-  eng::Ref<eng::Animator> character;
-  eng::Ref<eng::Animator> inheritedCharacter;
-  std::string characterName;
-  eng::Ref<eng::Transform> characterPosition;
-  std::vector<eng::Ref<eng::Transform>> cargoPreviewSlots;
   bool needCharacterParent = false;
   bool scriptedContinuation = false;
   int scriptId = 0;
@@ -105,7 +116,6 @@ class MissionCheckPoint : public eng::Behaviour {
   bool needNewTask = false;
   bool dontNeedStop = false;
   eng::Ref<eng::Collider> enteredCollider;
-  std::vector<eng::Ref<eng::GameObject>> cargoPreviewObjects;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -114,10 +124,7 @@ class MissionCheckPoint : public eng::Behaviour {
   void OnTriggerExit(eng::Collider* other) override;
 
   void SpawnCharacter();
-  void SpawnCargoPreview();
-  void RefreshCargoPreview() { SpawnCargoPreview(); }
-  void DestroyCargoPreview();
-  bool HasCargoPreviewSlots() const;
+  void SpawnCargoPreview() override;
 
   template <class V>
   void Visit(V& v) {
@@ -126,11 +133,7 @@ class MissionCheckPoint : public eng::Behaviour {
     v.field("numberOfBoxes", numberOfBoxes);
     v.field("boxToActivateName", boxToActivateName);
     v.field("employer", employer);
-    v.field("character", character);
-    v.field("inheritedCharacter", inheritedCharacter);
-    v.field("characterName", characterName);
-    v.field("characterPosition", characterPosition);
-    v.field("cargoPreviewSlots", cargoPreviewSlots);
+    VisitCharacter(v);
     v.field("needCharacterParent", needCharacterParent);
     v.field("scriptedContinuation", scriptedContinuation);
     v.field("scriptId", scriptId);
