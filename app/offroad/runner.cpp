@@ -17,6 +17,7 @@
 #include "platform/math/random.h"
 #include "platform/services/games_service.h"
 #include "platform/services/services.h"
+#include "platform/services/services_file.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
 #include "script.h"
@@ -96,6 +97,10 @@ const Option kOptions[] = {
                         "                        (or in a folder above it, or ../share/offroad/assets), else above the\n"
                         "                        working folder",
      [](Options& o, const std::string& v, std::string&) { return o.assets = v, true; }},
+    {"--services", "FILE", "how the outside services answer: terms, consent, remote values, ads, review,\n"
+                           "                        games service (docs/services.md); default: every service answers\n"
+                           "                        (assets/services/default.json)",
+     [](Options& o, const std::string& v, std::string&) { return o.services = v, true; }},
 };
 
 }  // namespace
@@ -245,6 +250,15 @@ int Run(const Options& opt, FrontEnd* fe) {
   }
   Services::SetDataDir(dataDir);
   LocalGamesService::SetCloudDir(cloudDir);
+  {
+    // How terms, consent, remote values, ads and review answer in this run.
+    std::string error;
+    const bool ok = opt.services.empty() ? ServicesFile::Apply("{}", &error) : ServicesFile::Load(opt.services, &error);
+    if (!ok) {
+      std::cerr << "offroad: services file " << error << "\n";
+      return 1;
+    }
+  }
 
   auto store = std::make_unique<SqlitePrefStore>((fs::path(dataDir) / "prefs.db").string());
   if (!store->isOpen()) {

@@ -23,6 +23,7 @@ struct Options {
   std::string screenshot;  // PNG of the last frame (windowed runs)
   bool dtGiven = false;      // windowed runs: on the simulated clock at dt
   bool framesGiven = false;  // windowed runs: until the window closes otherwise
+  std::string services;    // services file (JSON); empty: the services' defaults
   // A line about the game, printed once a second of game time when not empty
   // (the game sets it; the runner knows no cars or clocks).
   std::function<std::string()> status;

@@ -17,6 +17,7 @@
 #include "platform/services/in_app_review.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
+#include "platform/services/services_file.h"
 #include "platform/services/terms_dialog.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
@@ -669,6 +670,155 @@ TEST(HapticsService, SupportIsScriptedAndImpactsCounted) {
   IHaptics::Get().LightImpact();
   IHaptics::Get().LightImpact();
   EXPECT_EQ(LocalHaptics::Current()->lightImpacts(), 2);
+}
+
+// --- the services file -------------------------------------------------------------
+
+TEST(ServicesFile, ABadFileNamesItsKeyAndAppliesNothing) {
+  ScopedWorld w;
+  const std::pair<const char*, const char*> cases[] = {
+      {"[1]", "expected a JSON object"},
+      {"{\"terms\": {\"answer\": \"later\"}}", "terms.answer: expected one of \"accept\", \"never\""},
+      {"{\"ads\": {\"rewarded\": {\"pattern\": [\"fill\", \"maybe\"]}}}", "ads.rewarded.pattern[1]"},
+      {"{\"ads\": {\"banner\": {\"fill\": 2}}}", "ads.banner.fill: expected a number from 0 to 1"},
+      {"{\"remoteConfig\": {\"fetch\": \"never\", \"delay\": 1}}", "remoteConfig.delay: unknown key"},
+      {"{\"remoteConfig\": {\"values\": [1]}}", "remoteConfig.values"},
+      {"{\"review\": {\"available\": 1}}", "review.available: expected true or false"},
+      {"{\"weather\": {}}", "weather: unknown section"},
+      {"{\"gamesService\": 3}", "gamesService: expected an object"},
+      {"{nope", "not valid JSON"},
+  };
+  for (auto [text, want] : cases) {
+    std::string error;
+    // The first section is good: a later fault still leaves it unapplied.
+    std::string withGood = text[0] == '{' && text[1] == '"' ? std::string("{\"terms\": {\"answer\": \"never\"}, ") + (text + 1)
+                                                            : std::string(text);
+    EXPECT_FALSE(ServicesFile::Apply(withGood, &error)) << text;
+    EXPECT_NE(error.find(want), std::string::npos) << text << " -> " << error;
+    int closed = 0;
+    ITermsDialog::Get().Show("t", "p", [&] { ++closed; });
+    w.Frames(1);
+    EXPECT_EQ(closed, 1) << "nothing applied for " << text;
+  }
+}
+
+TEST(ServicesFile, ScriptsEachServiceAndTheOfflineFileStarvesTheGame) {
+  ScopedWorld w;
+  std::string error;
+  ASSERT_TRUE(ServicesFile::Apply(R"({
+    "terms": {"answer": "accept", "delay": 1.0},
+    "remoteConfig": {"fetch": "success", "values": {"coins_by_rewarded": 300}},
+    "consent": {"answer": "dismissed", "privacyOptions": true},
+    "ads": {"initDelay": 0.5, "interstitial": {"pattern": ["noFill", "fill", "never"], "loadDelay": 0.1}},
+    "review": {"available": false}
+  })", &error)) << error;
+
+  int closed = 0;
+  ITermsDialog::Get().Show("t", "p", [&] { ++closed; });
+  w.Seconds(0.8, 0.02);
+  EXPECT_EQ(closed, 0) << "accepted only after the scripted delay";
+  w.Seconds(0.4, 0.02);
+  EXPECT_EQ(closed, 1);
+
+  // Remote values come from the file, type-checked against the defaults.
+  IRemoteConfig::Get().SetDefaultsAsync({{"coins_by_rewarded", int64_t(200)}}, nullptr);
+  bool fetched = false;
+  IRemoteConfig::Get().FetchAsync(0, [&](bool c) { fetched = c; });
+  w.Seconds(1, 0.02);
+  ASSERT_TRUE(fetched);
+  IRemoteConfig::Get().ActivateAsync(nullptr);
+  w.Seconds(0.5, 0.02);
+  EXPECT_EQ(IRemoteConfig::Get().GetValue("coins_by_rewarded").LongValue(), 300);
+
+  // Consent is needed and the player dismisses the form.
+  std::optional<FormError> none;
+  IConsent::Get().RequestConsentInfoUpdate({}, [](std::optional<FormError>) {});
+  w.Seconds(0.5, 0.02);
+  IConsent::Get().LoadAndShowConsentFormIfRequired([](std::optional<FormError>) {});
+  w.Seconds(0.5, 0.02);
+  EXPECT_EQ(IConsent::Get().GetConsentStatus(), ConsentStatus::Required);
+  EXPECT_FALSE(IConsent::Get().CanRequestAds());
+  EXPECT_EQ(IConsent::Get().GetPrivacyOptionsRequirementStatus(), PrivacyOptionsRequirementStatus::Required);
+
+  // The interstitial pattern repeats: no fill, an ad, no answer at all.
+  std::vector<std::string> answers;
+  for (int i = 0; i < 6; ++i) {
+    IAds::Get().LoadInterstitial("unit", [&](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> e) {
+      answers.push_back(ad ? "ad" : e ? "error" : "none");
+    });
+    w.Seconds(0.3, 0.02);
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"error", "ad", "error", "ad"}));
+  EXPECT_EQ(LocalAds::Current()->loadRequests().size(), 6u) << "a load that never answers is still recorded";
+
+  ReviewErrorCode code = ReviewErrorCode::NoError;
+  IInAppReview::Get().RequestReviewFlow([&](ReviewErrorCode c, auto) { code = c; });
+  w.Seconds(0.5, 0.02);
+  EXPECT_EQ(code, ReviewErrorCode::StoreNotFound);
+
+  // The shipped offline file: the fetch never answers and no ad format fills.
+  ScopedWorld w2;
+  ASSERT_TRUE(ServicesFile::Load(std::string(OFFROAD_SOURCE_DIR) + "/assets/services/offline.json", &error)) << error;
+  std::optional<bool> done;
+  IRemoteConfig::Get().FetchAsync(0, [&](bool c) { done = c; });
+  w2.Seconds(60, 0.1);
+  EXPECT_FALSE(done.has_value());
+  EXPECT_EQ(IRemoteConfig::Get().Info().lastFetchStatus, LastFetchStatus::Pending);
+  int errors = 0;
+  IAds::Get().LoadRewarded("unit", [&](auto ad, std::optional<AdError> e) { errors += !ad && e; });
+  IAds::Get().LoadInterstitial("unit", [&](auto ad, std::optional<AdError> e) { errors += !ad && e; });
+  auto banner = IAds::Get().CreateBanner("unit", AdSize::Banner(), AdPosition::Bottom);
+  banner->OnBannerAdLoadFailed = [&](const AdError&) { ++errors; };
+  banner->Load();
+  w2.Seconds(2, 0.1);
+  EXPECT_EQ(errors, 3);
+  // The default file spells out the defaults and reads as well.
+  ASSERT_TRUE(ServicesFile::Load(std::string(OFFROAD_SOURCE_DIR) + "/assets/services/default.json", &error)) << error;
+}
+
+TEST(ServicesFile, ConsentThatFailsOrNeverAnswersAndAdsThatNeverStart) {
+  ScopedWorld w;
+  std::string error;
+  ASSERT_TRUE(ServicesFile::Apply(R"({"consent": {"answer": "error"}, "ads": {"initialize": "never"}})", &error)) << error;
+  std::vector<bool> errors;
+  IConsent::Get().RequestConsentInfoUpdate({}, [&](std::optional<FormError> e) { errors.push_back(e.has_value()); });
+  IConsent::Get().RequestConsentInfoUpdate({}, [&](std::optional<FormError> e) { errors.push_back(e.has_value()); });
+  bool initialized = false;
+  IAds::Get().Initialize([&](const InitializationStatus&) { initialized = true; });
+  w.Seconds(5, 0.1);
+  EXPECT_EQ(errors, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(IConsent::Get().CanRequestAds());
+  EXPECT_FALSE(initialized);
+  EXPECT_EQ(LocalAds::Current()->initializeCount(), 1);
+
+  ASSERT_TRUE(ServicesFile::Apply(R"({"consent": {"answer": "never"}})", &error)) << error;
+  IConsent::Get().RequestConsentInfoUpdate({}, [&](std::optional<FormError> e) { errors.push_back(e.has_value()); });
+  w.Seconds(5, 0.1);
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(LocalConsent::Current()->updateCount(), 3);
+}
+
+TEST(ServicesFile, ARegisteredSectionGetsItsTextAndCanRejectTheFile) {
+  ScopedWorld w;
+  std::string seen;
+  ServicesFile::RegisterSection("gamesService", [&](const std::string& text, std::string* error) {
+    seen = text;
+    if (text.find("bad") != std::string::npos) {
+      *error = "signIn: bad";
+      return false;
+    }
+    return true;
+  });
+  std::string error;
+  EXPECT_TRUE(ServicesFile::Apply(R"({"gamesService": {"signIn": "cancel"}})", &error)) << error;
+  EXPECT_EQ(nlohmann::json::parse(seen), nlohmann::json::parse(R"({"signIn": "cancel"})"));
+  EXPECT_FALSE(ServicesFile::Apply(R"({"terms": {"answer": "never"}, "gamesService": {"signIn": "bad"}})", &error));
+  EXPECT_EQ(error, "gamesService: signIn: bad");
+  int closed = 0;
+  ITermsDialog::Get().Show("t", "p", [&] { ++closed; });
+  w.Seconds(1, 0.02);  // the first file's default: accepted after half a second
+  EXPECT_EQ(closed, 1) << "a rejected section leaves the rest unapplied";
+  ServicesFile::RegisterSection("gamesService", nullptr);
 }
 
 }  // namespace

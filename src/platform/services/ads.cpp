@@ -162,14 +162,26 @@ bool LocalAds::Draw(double chance) {
   return double(rng_->NextU32()) / 4294967296.0 < chance;
 }
 
-bool LocalAds::DrawLoad(AdFormat format) {
-  auto& q = loadQueue_[Index(format)];
+void LocalAds::SetFormatScript(AdFormat format, AdFormatScript script) {
+  formats_[Index(format)] = std::move(script);
+  patternAt_[Index(format)] = 0;
+}
+
+AdLoadOutcome LocalAds::DrawLoad(AdFormat format) {
+  const int i = Index(format);
+  auto& q = loadQueue_[i];
   if (!q.empty()) {
     bool v = q.front();
     q.pop_front();
-    return v;
+    return v ? AdLoadOutcome::Fill : AdLoadOutcome::NoFill;
   }
-  return Draw(profile_.fill);
+  const AdFormatScript& f = formats_[i];
+  if (!f.pattern.empty()) return f.pattern[patternAt_[i]++ % f.pattern.size()];
+  return Draw(f.fill.value_or(profile_.fill)) ? AdLoadOutcome::Fill : AdLoadOutcome::NoFill;
+}
+
+double LocalAds::LoadLatency(AdFormat format) const {
+  return formats_[Index(format)].loadLatency.value_or(profile_.loadLatency);
 }
 
 bool LocalAds::DrawShow(AdFormat format) {
@@ -179,11 +191,12 @@ bool LocalAds::DrawShow(AdFormat format) {
     q.pop_front();
     return v;
   }
-  return !Draw(profile_.showFailure);
+  return !Draw(formats_[Index(format)].showFailure.value_or(profile_.showFailure));
 }
 
 void LocalAds::Initialize(std::function<void(const InitializationStatus&)> done) {
   ++initializeCount_;
+  if (!profile_.initAnswers) return;
   Services::PostAfter(profile_.initLatency, life_.Guard([this, done = std::move(done)] {
     initialized_ = true;
     if (done) done(InitializationStatus{profile_.adapters});
@@ -195,12 +208,15 @@ void LocalAds::Load(AdFormat format, const std::string& adUnitId,
                     std::function<void(std::shared_ptr<Ad>, std::optional<AdError>)> done) {
   loadRequests_.push_back({format, adUnitId});
   std::optional<AdError> error;
-  if (adUnitId.empty())
+  if (adUnitId.empty()) {
     error = AdError{kErrorInvalidRequest, "Invalid request: the ad unit id is empty."};
-  else if (!DrawLoad(format))
-    error = AdError{kErrorNoFill, "No fill."};
+  } else {
+    const AdLoadOutcome outcome = DrawLoad(format);
+    if (outcome == AdLoadOutcome::Never) return;
+    if (outcome == AdLoadOutcome::NoFill) error = AdError{kErrorNoFill, "No fill."};
+  }
   const uint64_t responseNo = ++nextResponse_;
-  Services::PostAfter(profile_.loadLatency, life_.Guard([this, format, error, responseNo, done = std::move(done)] {
+  Services::PostAfter(LoadLatency(format), life_.Guard([this, format, error, responseNo, done = std::move(done)] {
     if (error) {
       if (done) done(nullptr, error);
       return;
@@ -283,13 +299,16 @@ void LocalBannerView::Load() {
   ++loadCount_;
   owner_->loadRequests_.push_back({AdFormat::Banner, adUnitId_});
   std::optional<AdError> error;
-  if (adUnitId_.empty() || size_.width <= 0)
+  if (adUnitId_.empty() || size_.width <= 0) {
     error = AdError{LocalAds::kErrorInvalidRequest, "Invalid request: empty ad unit id or bad size."};
-  else if (!owner_->DrawLoad(AdFormat::Banner))
-    error = AdError{LocalAds::kErrorNoFill, "No fill."};
+  } else {
+    const AdLoadOutcome outcome = owner_->DrawLoad(AdFormat::Banner);
+    if (outcome == AdLoadOutcome::Never) return;
+    if (outcome == AdLoadOutcome::NoFill) error = AdError{LocalAds::kErrorNoFill, "No fill."};
+  }
   const uint64_t responseNo = ++owner_->nextResponse_;
   auto self = self_.lock();
-  Services::PostAfter(owner_->profile_.loadLatency, [self, error, responseNo] {
+  Services::PostAfter(owner_->LoadLatency(AdFormat::Banner), [self, error, responseNo] {
     if (self->destroyed_) return;
     if (error) {
       if (self->OnBannerAdLoadFailed) self->OnBannerAdLoadFailed(*error);

@@ -114,6 +114,18 @@ class BannerView {
 
 enum class AdFormat { Interstitial, Rewarded, Banner };
 
+// What one load of an ad comes to: an ad, a no-fill error, or no answer at
+// all (a request lost on a dead network).
+enum class AdLoadOutcome { Fill, NoFill, Never };
+
+// One format's behaviour on top of the device profile.
+struct AdFormatScript {
+  std::vector<AdLoadOutcome> pattern;  // outcomes of successive loads, repeated; empty: by chance
+  std::optional<double> fill;          // chance a load fills; the profile's when unset
+  std::optional<double> loadLatency;   // real seconds; the profile's when unset
+  std::optional<double> showFailure;   // chance a Show fails to open; the profile's when unset
+};
+
 class IAds {
  public:
   virtual ~IAds() = default;
@@ -146,6 +158,7 @@ struct AdsDeviceProfile {
   double fill = 1.0;           // chance a load fills (when nothing is queued)
   double loadLatency = 0.5;    // real seconds from a load to its answer
   double initLatency = 0.2;    // real seconds from Initialize to its answer
+  bool initAnswers = true;     // false: Initialize never answers
   double showFailure = 0.0;    // chance a Show fails to open (when nothing is queued)
   double closeAfter = 5.0;     // real seconds an opened ad stays open; < 0: until CloseShowingAd()
   double rewardAfter = 4.0;    // real seconds from opening to the reward; < 0: never
@@ -199,6 +212,8 @@ class LocalAds : public IAds {
   // before the profile's chances.
   void QueueLoadResult(AdFormat format, bool fills);
   void QueueShowResult(AdFormat format, bool opens);
+  void SetFormatScript(AdFormat format, AdFormatScript script);
+  const AdFormatScript& formatScript(AdFormat format) const { return formats_[int(format)]; }
   // Acts on the open full-screen ad; false when none is open.
   bool CloseShowingAd();
   bool ClickShowingAd();
@@ -220,8 +235,9 @@ class LocalAds : public IAds {
 
  private:
   friend class LocalBannerView;
-  bool DrawLoad(AdFormat format);
+  AdLoadOutcome DrawLoad(AdFormat format);
   bool DrawShow(AdFormat format);
+  double LoadLatency(AdFormat format) const;
   bool Draw(double chance);
   template <class Ad>
   void Load(AdFormat format, const std::string& adUnitId,
@@ -230,6 +246,8 @@ class LocalAds : public IAds {
   AdsDeviceProfile profile_;
   std::unique_ptr<Rng> rng_;
   std::deque<bool> loadQueue_[3], showQueue_[3];
+  AdFormatScript formats_[3];
+  size_t patternAt_[3] = {0, 0, 0};
   int initializeCount_ = 0;
   bool initialized_ = false;
   std::optional<float> appVolume_;

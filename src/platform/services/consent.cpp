@@ -46,6 +46,8 @@ void LocalConsent::RequestConsentInfoUpdate(const ConsentRequestParameters& para
   ++updateCount_;
   lastParams_ = params;
   std::optional<FormError> error = Next(updateErrors_);
+  if (!error && updateMode_ == UpdateMode::Never) return;
+  if (!error && updateMode_ == UpdateMode::Fail) error = FormError{2, "The consent service cannot be reached."};
   Services::PostAfter(latency_, life_.Guard([this, error, done = std::move(done)] {
     if (!error) {
       updated_ = true;

@@ -70,6 +70,10 @@ class LocalConsent : public IConsent {
   // (default) or dismiss it, leaving consent required.
   void SetFormGivesConsent(bool gives) { formGivesConsent_ = gives; }
   void SetLatency(double seconds) { latency_ = seconds; }
+  // How updates answer once the queued errors are used: normally, always
+  // with an error (the service unreachable), or never.
+  enum class UpdateMode { Answer, Fail, Never };
+  void SetUpdateMode(UpdateMode mode) { updateMode_ = mode; }
 
   // --- record ---
   int updateCount() const { return updateCount_; }
@@ -84,6 +88,7 @@ class LocalConsent : public IConsent {
   bool consentRequired_ = false;
   bool privacyOptionsRequired_ = false;
   bool formGivesConsent_ = true;
+  UpdateMode updateMode_ = UpdateMode::Answer;
   bool updated_ = false;  // privacy options are known after an update
   double latency_ = 0;
   std::deque<FormError> updateErrors_, formErrors_, privacyErrors_;

@@ -35,7 +35,7 @@ LocalInAppReview* LocalInAppReview::Current() { return g_slot.AsLocal(); }
 void LocalInAppReview::RequestReviewFlow(
     std::function<void(ReviewErrorCode, std::shared_ptr<const ReviewTicket>)> done) {
   ++requestCount_;
-  const ReviewErrorCode code = Next(requestResults_);
+  const ReviewErrorCode code = available_ ? Next(requestResults_) : ReviewErrorCode::StoreNotFound;
   std::shared_ptr<const ReviewTicket> ticket;
   if (code == ReviewErrorCode::NoError) {
     ticket = std::make_shared<const ReviewTicket>(ReviewTicket{++nextTicket_});

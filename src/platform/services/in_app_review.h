@@ -40,6 +40,8 @@ class LocalInAppReview : public IInAppReview {
   void QueueRequestResult(ReviewErrorCode code) { requestResults_.push_back(code); }
   void QueueLaunchResult(ReviewErrorCode code) { launchResults_.push_back(code); }
   void SetLatency(double seconds) { latency_ = seconds; }
+  // Without the store on the device every request answers StoreNotFound.
+  void SetAvailable(bool available) { available_ = available; }
 
   int requestCount() const { return requestCount_; }
   int launchCount() const { return launchCount_; }
@@ -51,6 +53,7 @@ class LocalInAppReview : public IInAppReview {
  private:
   std::deque<ReviewErrorCode> requestResults_, launchResults_;
   double latency_ = 0;
+  bool available_ = true;
   int requestCount_ = 0, launchCount_ = 0, shownCount_ = 0;
   uint64_t nextTicket_ = 0;
   std::deque<uint64_t> unusedTickets_;

@@ -234,6 +234,8 @@ void LocalRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<
   ++state_->pendingFetches;
   state_->info.lastFetchStatus = LastFetchStatus::Pending;
   const FetchScript script = fetchScript_;
+  // A fetch that never answers stays pending, as one without a network does.
+  if (!script.answers) return;
   Services::PostAfter(script.delaySeconds, life_.Guard([this, script, done = std::move(done)] {
     State& s = *state_;
     --s.pendingFetches;
@@ -250,13 +252,24 @@ void LocalRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<
     if (script.failure != FetchFailureReason::None) return fail(script.failure);
 
     Values values;
-    const std::string path = Services::DataPath(kFileName);
-    std::ifstream in;
-    if (!path.empty()) in.open(path, std::ios::binary);
-    if (in) {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    std::string path = Services::DataPath(kFileName);
+    std::string text;
+    bool have = false;
+    if (!servedValues_.empty()) {
+      path = "the services file's remote values";
+      text = servedValues_;
+      have = true;
+    } else if (!path.empty()) {
+      std::ifstream in(path, std::ios::binary);
+      if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+        have = true;
+      }
+    }
+    if (have) {
+      auto j = nlohmann::json::parse(text, nullptr, false);
       if (!j.is_object()) {
         Log::Error("Remote config: " + path + (j.is_discarded() ? " is not valid JSON" : " is not a JSON object") +
                    "; fetch failed, values unchanged");

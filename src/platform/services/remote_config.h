@@ -95,6 +95,7 @@ class LocalRemoteConfig : public IRemoteConfig {
     double delaySeconds = 0;  // real seconds before the fetch answers
     FetchFailureReason failure = FetchFailureReason::None;
     double throttleSeconds = 3600;  // throttle end = now + this, when throttled
+    bool answers = true;  // false: the fetch stays pending for ever (no network)
   };
 
   LocalRemoteConfig();
@@ -111,6 +112,10 @@ class LocalRemoteConfig : public IRemoteConfig {
   // --- scripting ---
   void SetDependencyStatus(DependencyStatus status) { dependencyStatus_ = status; }
   void SetFetchScript(const FetchScript& script) { fetchScript_ = script; }
+  const FetchScript& fetchScript() const { return fetchScript_; }
+  // What the server holds, as the JSON object text the file would carry; a
+  // fetch then reads this in place of "remote-config.json". Empty: the file.
+  void SetServedValues(std::string json) { servedValues_ = std::move(json); }
   // Real seconds before the dependency check, defaults and activation answer.
   void SetLatency(double seconds) { latency_ = seconds; }
 
@@ -126,6 +131,7 @@ class LocalRemoteConfig : public IRemoteConfig {
   std::shared_ptr<State> state_;
   DependencyStatus dependencyStatus_ = DependencyStatus::Available;
   FetchScript fetchScript_;
+  std::string servedValues_;
   double latency_ = 0;
   int fetchCount_ = 0;
   double lastCacheExpiration_ = -1;
