@@ -125,7 +125,10 @@ void MainGameManager::Awake() {
   if (!keys::TutorialPassed.IsSet()) {
     // A player who left before the tutorial's first refuel starts over.
     if (!keys::GasStationPassed.IsSet()) {
+      // Starting over keeps a privacy opt-out: it is the player's choice, not progress.
+      const bool optedOut = keys::OptOutRequested.IsSet();
       PlayerPrefs::DeleteAll();
+      if (optedOut) keys::OptOutRequested.Set();
       ui::SetAlpha(topBar.get(), 0);
     }
     if (!keys::VibrationDefaultSet.IsSet()) {

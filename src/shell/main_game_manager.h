@@ -65,6 +65,7 @@ class MainGameManager : public eng::Behaviour {
   eng::Ref<eng::GameObject> rewardedCoinsButton;
   eng::Ref<eng::GameObject> rewardedGemsButton;
   eng::Ref<eng::GameObject> adShowingBlockPanel;
+  eng::Ref<eng::GameObject> proAdAfterInterstitial;  // the promotion panel the interstitial rules show
   eng::Ref<eng::GameObject> rateProButton;
 
   // The eight padlocks, in this order everywhere.
@@ -236,6 +237,7 @@ class MainGameManager : public eng::Behaviour {
     v.field("rewardedCoinsButton", rewardedCoinsButton);
     v.field("rewardedGemsButton", rewardedGemsButton);
     v.field("adShowingBlockPanel", adShowingBlockPanel);
+    v.field("proAdAfterInterstitial", proAdAfterInterstitial);
     v.field("rateProButton", rateProButton);
     v.field("userButtonLocker", userButtonLocker);
     v.field("carSettingsButtonLocker", carSettingsButtonLocker);

@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/services/ads.h"
+#include "platform/services/terms_dialog.h"
 #include "platform/services/analytics.h"
 #include "platform/services/haptics.h"
 #include "platform/store/player_prefs.h"
@@ -115,6 +116,8 @@ TEST(Flow, RewardedButtonsNeedALoadedAdAdsAllowedAndNoPadlock) {
     if (c.tutorialPassed) PlayerPrefs::SetInt("TutorialPassed", 1);
     PlayerPrefs::SetInt("GasStationPassed", 1);
     AdsManager::tutorial_ads_enable = c.tutorialAds;
+    // The terms stay open, so the services' start-up leaves the values and the ad alone.
+    LocalTermsDialog::Current()->SetAutoAccept(false);
     AdsManager* ads = Make<AdsManager>("Ads");
     if (c.loaded) {
       IAds::Get().LoadRewarded("test", [ads](std::shared_ptr<RewardedAd> ad, std::optional<AdError>) { ads->rewardedAd = ad; });
