@@ -32,6 +32,12 @@ int64_t Ticks(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<Ticks100ns>(t.time_since_epoch()).count() + kUnixEpochTicks;
 }
 
+struct Answer {
+  bool done = false;
+  ReviewErrorCode code = ReviewErrorCode::NoError;
+  std::shared_ptr<const ReviewTicket> ticket;
+};
+
 // Clears the running flag however the routine ends, stopped included.
 struct FlowFlag {
   bool& flag;
@@ -88,18 +94,13 @@ void InAppReviewController::RequestReview() {
 
 Routine InAppReviewController::RequestAndLaunchReviewAndroid() {
   FlowFlag running(_isReviewFlowRunning);
-  struct Answer {
-    bool done = false;
-    ReviewErrorCode code = ReviewErrorCode::NoError;
-    std::shared_ptr<const ReviewTicket> ticket;
-  };
   auto request = std::make_shared<Answer>();
   IInAppReview::Get().RequestReviewFlow([request](ReviewErrorCode code, std::shared_ptr<const ReviewTicket> ticket) {
     request->done = true;
     request->code = code;
     request->ticket = std::move(ticket);
   });
-  co_await Until([request] { return request->done; });
+  while (!request->done) co_await NextFrame();
   if (request->code != ReviewErrorCode::NoError) {
     Log::Warning(std::string("InAppReview Request failed: ") + ReviewErrorCodeName(request->code));
     co_return;
@@ -110,7 +111,7 @@ Routine InAppReviewController::RequestAndLaunchReviewAndroid() {
     launch->done = true;
     launch->code = code;
   });
-  co_await Until([launch] { return launch->done; });
+  while (!launch->done) co_await NextFrame();
   _playReviewInfo = nullptr;
   if (launch->code != ReviewErrorCode::NoError)
     Log::Warning(std::string("InAppReview Launch failed: ") + ReviewErrorCodeName(launch->code));
