@@ -798,6 +798,22 @@ TEST(ServicesFile, ConsentThatFailsOrNeverAnswersAndAdsThatNeverStart) {
   EXPECT_EQ(LocalConsent::Current()->updateCount(), 3);
 }
 
+TEST(ServicesFile, TheGamesServiceSectionReachesTheLocalGamesService) {
+  ScopedWorld w;
+  std::string error;
+  ASSERT_TRUE(ServicesFile::Apply(R"({"gamesService": {"silentSignIn": "canceled"}})", &error)) << error;
+  std::optional<SignInStatus> status;
+  IGamesService::Get().Authenticate([&](SignInStatus s) { status = s; });
+  w.Seconds(2, 0.02);
+  EXPECT_EQ(status, std::optional<SignInStatus>(SignInStatus::Canceled));
+  EXPECT_FALSE(ServicesFile::Apply(R"({"terms": {"answer": "never"}, "gamesService": {"silentSignIn": 5}})", &error));
+  EXPECT_EQ(error.rfind("gamesService: ", 0), 0u) << error;
+  int closed = 0;
+  ITermsDialog::Get().Show("t", "p", [&] { ++closed; });
+  w.Seconds(1, 0.02);
+  EXPECT_EQ(closed, 1) << "a rejected section leaves the rest unapplied";
+}
+
 TEST(ServicesFile, ARegisteredSectionGetsItsTextAndCanRejectTheFile) {
   ScopedWorld w;
   std::string seen;

@@ -339,8 +339,8 @@ bool ServicesFile::Apply(const std::string& jsonText, std::string* error) {
     if (h != Sections().end()) {
       if (!h->second(text, &why)) err = name + ": " + why;
     } else if (name == "gamesService") {
-      // The local games service reads its own section; its message names it.
-      if (auto* games = LocalGamesService::Current(); games && !games->Configure(text, &why)) err = why;
+      // The local games service reads its own section.
+      if (auto* games = LocalGamesService::Current(); games && !games->Configure(text, &why)) err = name + ": " + why;
     } else {
       Log::Info("services file: section \"" + name + "\" is not read by this build");
     }
