@@ -17,18 +17,10 @@
 #include "platform/testing/scoped_world.h"
 #include "services/ads_manager.h"
 #include "shell/keys.h"
+// Make<T>, the shell tests' way to add a component before it wakes.
+#include "../shell/shell_fixture.h"
 
 namespace offroad::testing {
-
-template <class T>
-T* Make(const char* name, std::function<void(T&)> setup = {}) {
-  eng::GameObject* go = eng::GameObject::Create(name);
-  go->SetActive(false);
-  T* c = go->AddComponent<T>();
-  if (setup) setup(*c);
-  go->SetActive(true);
-  return c;
-}
 
 struct AdsWorld {
   eng::testing::ScopedWorld w;
