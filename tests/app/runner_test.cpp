@@ -1,6 +1,8 @@
 // The headless runner: its script format, and whole runs of the binary.
 #include <gtest/gtest.h>
 
+#include "platform/testing/run_command.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -111,13 +113,9 @@ TEST(Options, RejectsBadValues) {
 // `prefix` is shell put before the command (limits).
 std::string RunBinary(const std::string& args, int& rc, bool withLog = false, const std::string& cwd = "",
                       const std::string& env = "", const std::string& prefix = "") {
-  std::string cmd = prefix + (cwd.empty() ? "" : "cd '" + cwd + "' && ") + (env.empty() ? "" : env + " ") +
+  const std::string cmd = prefix + (cwd.empty() ? "" : "cd '" + cwd + "' && ") + (env.empty() ? "" : env + " ") +
                     "exec " + std::string(OFFROAD_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, rc);
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Two data folders on one cloud folder are two devices of one player, run
 // through the game's own binary with the shipped scripts.
 #include <gtest/gtest.h>
+
+#include "platform/testing/run_command.h"
 #include <sys/wait.h>
 
 #include <array>
@@ -32,11 +34,7 @@ DeviceRun Play(const fs::path& data, const fs::path& cloud, const std::string& s
                           data.string() + " --cloud-dir " + cloud.string() + " --script " + kScripts + script + " " +
                           extra + " 2>" + logFile.string();
   DeviceRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  r.rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, r.rc);
   r.log = ReadTextFile(logFile);
   r.store = nlohmann::json::parse(out, nullptr, false);
   return r;

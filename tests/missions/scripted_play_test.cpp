@@ -3,6 +3,8 @@
 // and a second start that resumes where the first one quit.
 #include <gtest/gtest.h>
 
+#include "platform/testing/run_command.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,11 +19,7 @@ namespace fs = std::filesystem;
 
 std::string RunGame(const std::string& args, int& rc) {
   const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, rc);
   return out;
 }
 

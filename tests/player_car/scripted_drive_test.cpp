@@ -2,6 +2,8 @@
 // from a saved car state, as a player's runs would go.
 #include <gtest/gtest.h>
 
+#include "platform/testing/run_command.h"
+
 #include <array>
 #include <cmath>
 #include <utility>
@@ -23,11 +25,7 @@ namespace fs = std::filesystem;
 
 std::string RunGame(const std::string& args, int& rc) {
   const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, rc);
   return out;
 }
 

@@ -1,5 +1,7 @@
 // Whole runs of the game through the runner, on the shipped services files.
 #include <gtest/gtest.h>
+
+#include "platform/testing/run_command.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string RunGame(const std::string& args, int& rc) {
-  std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  rc = WEXITSTATUS(pclose(p));
+  const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>/dev/null";
+  const std::string out = eng::testing::RunCommand(cmd, rc);
   return out;
 }
 
@@ -104,13 +102,9 @@ TEST(Scripts, ABadServicesFileStopsTheRunWithItsKey) {
   fs::create_directories(d.dir);
   std::ofstream(d.dir / "s.json") << R"({"ads": {"rewarded": {"fill": "lots"}}})";
   int rc = -1;
-  std::string cmd = std::string(OFFROAD_BINARY) + " --headless --frames 10 --data-dir " + d.dir.string() +
+  const std::string cmd = std::string(OFFROAD_BINARY) + " --headless --frames 10 --data-dir " + d.dir.string() +
                     " --services " + (d.dir / "s.json").string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, rc);
   EXPECT_NE(rc, 0);
   EXPECT_NE(out.find("ads.rewarded.fill"), std::string::npos) << out;
 }
