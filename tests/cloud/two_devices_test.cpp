@@ -122,5 +122,25 @@ TEST(TwoDevices, ARecordFromANewerBuildShowsTheUpdateMessageAndNothingGoesUp) {
   fs::remove_all(root);
 }
 
+// The services file scripts the games service for a run: a refused sign-in
+// is remembered, nothing reaches the cloud, and a bad section stops the run.
+TEST(TwoDevices, TheServicesFileScriptsTheGamesService) {
+  const fs::path root = eng::testing::FreshDir("services-file");
+  const fs::path cloud = root / "cloud";
+  eng::testing::WriteTextFile(root / "refused.json", R"({"gamesService": {"silentSignIn": "canceled"}})");
+  DeviceRun refused = Play(root / "a", cloud, "cloud-device-a.txt",
+                           "--load-store " + kScripts + "cloud-player-a.json --services " + (root / "refused.json").string());
+  ASSERT_EQ(refused.rc, 0) << refused.log;
+  EXPECT_EQ(IntKey(refused, "RefusedAuthentication"), 1);
+  EXPECT_NE(refused.log.find("SignInStatus.Canceled"), std::string::npos) << refused.log;
+  EXPECT_FALSE(fs::exists(cloud / "MainSave.meta.json"));
+
+  eng::testing::WriteTextFile(root / "bad.json", R"({"gamesService": {"commit": "sometimes"}})");
+  DeviceRun bad = Play(root / "b", cloud, "cloud-device-a.txt", "--services " + (root / "bad.json").string());
+  EXPECT_NE(bad.rc, 0);
+  EXPECT_NE(bad.log.find("gamesService: \"commit\""), std::string::npos) << bad.log;
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace offroad
