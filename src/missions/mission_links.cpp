@@ -41,12 +41,15 @@ float PlayerCarFuel() {
 void SavePose(const eng::Transform& pose, float lift) { SaveCarState::SavePose(&pose, lift); }
 
 void SaveFuelGarageAndTime() {
+  // A test car's fuel is never the player's.
+  if (TestDriveActive()) return;
   keys::FuelLevel.Set(PlayerCarFuel());
   keys::InGarage.Set(0);
   if (GameTime::obj) keys::GameTimeOfDay.Set(GameTime::obj->_timeOfDay);
 }
 
 void SaveCarStateFromCar(bool moveSpawnPoint) {
+  if (TestDriveActive()) return;
   if (eng::GameObject* car = PlayerCar()) SavePose(*car->transform(), 1);
   if (moveSpawnPoint) MoveSpawnPoint();
   SaveFuelGarageAndTime();

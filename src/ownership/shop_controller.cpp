@@ -1,13 +1,208 @@
 #include "ownership/shop_controller.h"
 
+#include "missions/missions_controller.h"
+#include "ownership/car_shop_panel.h"
+#include "ownership/garage_door.h"
+#include "ownership/ownership_rules.h"
+#include "ownership/test_drive_controller.h"
+#include "ownership/venue_links.h"
+#include "platform/anim/animator.h"
+#include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/resources.h"
 #include "platform/core/statics.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "player_car/game_ui_manager.h"
+#include "player_car/spawn_car.h"
+#include "shell/content_manager.h"
+#include "shell/keys.h"
+#include "shell/main_game_manager.h"
+#include "shell/show.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace offroad {
 
 ENG_REGISTER_COMPONENT(ShopController);
+ENG_REGISTER_COMPONENT(ShopEntryPoint);
+ENG_REGISTER_COMPONENT(EnterShopButton);
 ENG_STATIC_RESET([] { ShopController::obj = nullptr; });
 
+namespace {
+bool MissionActive() { return MissionsController::obj && !MissionsController::obj->activeMissionsIds.empty(); }
+bool IsCar(eng::Collider* c) { return c && c->gameObject()->tag == "Vehicle"; }
+void SetBirds(float db) {
+  if (MainGameManager::obj) MainGameManager::obj->SetBirdsVolumeParameter(db);
+}
+}  // namespace
+
 void ShopController::Awake() { obj = this; }
+
+eng::GameObject* ShopController::SpawnPreview(int id) {
+  const Cars* c = ownership::CarAt(id);
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!c || !m) return nullptr;
+  auto prefab = eng::Resources::Load<eng::Prefab>(c->resourceNameCar);
+  if (!prefab) {
+    eng::Log::Warning("shop: car template '" + c->resourceNameCar + "' not found");
+    return nullptr;
+  }
+  eng::GameObject* car = carSpawnPoint ? eng::Instantiate(*prefab, carSpawnPoint->position(), carSpawnPoint->rotation())
+                                       : eng::Instantiate(*prefab);
+  m->spawnedCar = car;
+  return car;
+}
+
+void ShopController::DestroyPreview() {
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m || !m->spawnedCar) return;
+  eng::Destroy(m->spawnedCar.get());
+  m->spawnedCar = nullptr;
+}
+
+void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
+  if (!IsCar(other) || TestDriveController::IsTestDriveActive()) return;
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m) return;
+  if (MissionActive()) {
+    Show(m->enterShopMenu.get(), false);
+    Show(m->carShopNotAvailableDisclaimer.get(), true);
+    return;
+  }
+  Show(m->enterShopMenu.get(), true);
+  Show(m->carShopNotAvailableDisclaimer.get(), false);
+  venue::SetMoveCarButtonShown(false);
+}
+
+void ShopEntryPoint::OnTriggerExit(eng::Collider* other) {
+  if (!IsCar(other) || TestDriveController::IsTestDriveActive()) return;
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m) return;
+  Show(m->enterShopMenu.get(), false);
+  Show(m->carShopNotAvailableDisclaimer.get(), false);
+  venue::SetMoveCarButtonShown(true);
+}
+
+void EnterShopButton::OnEnable() {
+  if (auto* b = GetComponent<eng::Button>()) b->interactable = !MissionActive();
+}
+
+void ShopController::OpenShop() {
+  if (TestDriveController::IsTestDriveActive()) return;
+  MainGameManager* m = MainGameManager::obj.get();
+  SpawnCar* sc = SpawnCar::obj.get();
+  if (!m) return;
+  venue::SetCarSettingsInteractable(false);
+  if (sc) sc->inShop = true;
+  Show(m->shopCharacter.get(), true);
+  m->dontPaint = true;
+  SetBirds(-80);
+
+  // The car waits beside the shop with a full tank.
+  VehicleController* vc = venue::PlayerVehicle();
+  const float full = vc ? vc->fuel.capacity : keys::FuelLevel.Get();
+  if (nearShopCarPosition) venue::SaveCarState(*nearShopCarPosition, 0, full);
+  if (sc && sc->createdCar) {
+    eng::Destroy(sc->createdCar.get());
+    sc->createdCar = nullptr;
+  }
+
+  CarShopPanel* panel = CarShopPanel::obj.get();
+  if (panel) {
+    const auto* cars = ownership::Catalogue();
+    panel->orderOfButtons = cars ? ownership::MenuOrder(*cars) : std::vector<int>{};
+    const int first = ownership::FirstUnownedCar(panel->orderOfButtons);
+    DestroyPreview();
+    panel->selectedCar = first;
+    if (first >= 0) SpawnPreview(first);
+  }
+  Show(m->enterShopMenu.get(), false);
+  if (shopAnimator) shopAnimator->SetTrigger("InsideShop");
+  if (shopCamera) {
+    shopCamera->SetActive(true);
+    if (inShopCameraPosition)
+      shopCamera->transform()->SetPositionAndRotation(inShopCameraPosition->position(), inShopCameraPosition->rotation());
+  }
+  Show(m->carShopPanel.get(), true);
+  if (panel && m->carShopPanel && m->carShopPanel->activeInHierarchy()) panel->UpdateButtonsData();
+  Show(m->map.get(), false);
+  venue::MarkNeedSync();
+  eng::Resources::UnloadUnusedAssets();
+  venue::TimedInterstitial();
+}
+
+void ShopController::CloseShop() {
+  MainGameManager* m = MainGameManager::obj.get();
+  SpawnCar* sc = SpawnCar::obj.get();
+  if (!m) return;
+  m->dontPaint = false;
+  venue::SetCarSettingsInteractable(true);
+  if (sc) sc->inShop = false;
+  const auto* cars = ownership::Catalogue();
+  if (ownership::OwnedCarCount(cars ? int(cars->size()) : 0) > 1) {
+    for (auto& g : m->garageObjects) Show(g.get(), true);
+    if (keys::GarageTutorialWasShown.Get() == 0) {
+      keys::GarageTutorialWasShown.Set(1);
+      Show(m->garageTutorial.get(), true);
+    }
+    if (GarageDoor::obj && GarageDoor::obj->garageDoorAnimator) GarageDoor::obj->garageDoorAnimator->SetTrigger("OpenDoor");
+  }
+  SetBirds(0);
+  venue::SetMobileControlsShown(true);
+  venue::SetMoveCarButtonShown(true);
+  Show(m->carShopPanel.get(), false);
+  DestroyPreview();
+  Show(shopCamera.get(), false);
+  if (sc) sc->SpawnCarAtPosition();
+  venue::WatchInterstitial();
+  Show(m->shopCharacter.get(), false);
+  venue::SetMinimapAfterVenue();
+  if (keys::TutorialPassed.IsSet() || keys::GasStationPassed.IsSet()) {
+    if (MissionsController::obj) MissionsController::obj->UpdateAllStartPoints();
+  }
+}
+
+void ShopController::SpawnCarInTutorial() {
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m) return;
+  m->movingToShop = true;
+  DestroyPreview();
+  m->dontPaint = true;
+  SpawnPreview(0);
+  Show(m->shopCharacter.get(), true);
+}
+
+void ShopController::OpenShopFromTutorial() {
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m) return;
+  SetBirds(-80);
+  if (shopCamera) {
+    shopCamera->SetActive(true);
+    if (inShopCameraPosition)
+      shopCamera->transform()->SetPositionAndRotation(inShopCameraPosition->position(), inShopCameraPosition->rotation());
+  }
+  if (shopAnimator) shopAnimator->SetTrigger("MoveInside");
+  if (CarShopPanel::obj) CarShopPanel::obj->selectedCar = 0;
+  Show(m->spawnedCharacter.get(), false);
+  Show(m->topBar.get(), true);
+  if (SpawnCar::obj) SpawnCar::obj->inShop = true;
+  // Without a camera rig nothing would end the fly-in.
+  if (!shopAnimator) CameraIsInside();
+}
+
+void ShopController::CameraIsInside() {
+  MainGameManager* m = MainGameManager::obj.get();
+  if (!m) return;
+  m->movingToShop = false;
+  Show(m->carShopPanel.get(), true);
+  Show(m->topBar.get(), true);
+  // The close button returns once the first car is bought.
+  const auto* cars = ownership::Catalogue();
+  Show(m->carShopCloseButton.get(), ownership::OwnedCarCount(cars ? int(cars->size()) : 0) > 0);
+}
 
 }  // namespace offroad

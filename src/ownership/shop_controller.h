@@ -1,30 +1,75 @@
 #pragma once
-// The car shop; the shell shows or hides its entry trigger.
+// The car shop: its scene anchors, entering and leaving it, and the
+// tutorial's scripted first visit.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
+class Animator;
+class Behaviour;
+class Collider;
 class GameObject;
 class Transform;
-}
+}  // namespace eng
 
 namespace offroad {
 
 class ShopController : public eng::Behaviour {
  public:
   static inline eng::Ref<ShopController> obj;
-  eng::Ref<eng::GameObject> enterShopPoint;
-  eng::Ref<eng::Transform> nearShopCarPosition;  // a new player's first spawn
+  eng::Ref<eng::Transform> carSpawnPoint;         // preview cars stand here
+  eng::Ref<eng::GameObject> enterShopPoint;       // the entry trigger, shown or hidden as a whole
   eng::Ref<eng::GameObject> shopCamera;
+  eng::Ref<eng::Transform> inShopCameraPosition;
+  eng::Ref<eng::Transform> nearShopCarPosition;   // the car is parked here while the player is inside
+  eng::Ref<eng::Behaviour> cameraFollowInShop;    // orbit view, on only in the preview mode
+  eng::Ref<eng::Animator> shopAnimator;           // triggers "InsideShop", "MoveInside"
 
   void Awake() override;
 
+  void OpenShop();
+  void CloseShop();
+  void SpawnCarInTutorial();
+  void OpenShopFromTutorial();
+  // The fly-in of the first visit ended.
+  void CameraIsInside();
+
+  // Puts catalogue car `id` on the preview stand as MainGameManager::spawnedCar.
+  eng::GameObject* SpawnPreview(int id);
+  void DestroyPreview();
+
   template <class V>
   void Visit(V& v) {
+    v.field("carSpawnPoint", carSpawnPoint);
     v.field("enterShopPoint", enterShopPoint);
-    v.field("nearShopCarPosition", nearShopCarPosition);
     v.field("shopCamera", shopCamera);
+    v.field("inShopCameraPosition", inShopCameraPosition);
+    v.field("nearShopCarPosition", nearShopCarPosition);
+    v.field("cameraFollowInShop", cameraFollowInShop);
+    v.field("shopAnimator", shopAnimator);
+    v.method("OpenShop", &ShopController::OpenShop);
+    v.method("CloseShop", &ShopController::CloseShop);
+    v.method("SpawnCarInTutorial", &ShopController::SpawnCarInTutorial);
+    v.method("OpenShopFromTutorial", &ShopController::OpenShopFromTutorial);
+    v.method("CameraIsInside", &ShopController::CameraIsInside);
   }
+};
+
+// The trigger in front of the shop.
+class ShopEntryPoint : public eng::Behaviour {
+ public:
+  void OnTriggerEnter(eng::Collider* other) override;
+  void OnTriggerExit(eng::Collider* other) override;
+  template <class V>
+  void Visit(V&) {}
+};
+
+// The prompt's button: usable only while no mission runs.
+class EnterShopButton : public eng::Behaviour {
+ public:
+  void OnEnable() override;
+  template <class V>
+  void Visit(V&) {}
 };
 
 }  // namespace offroad

@@ -365,6 +365,29 @@ TEST_F(SceneFiles, AFieldOverriddenTwiceFailsTheLoad) {
   EXPECT_FALSE(r->enabled());
 }
 
+TEST_F(SceneFiles, AnOverrideAddsComponentsToATemplatesChild) {
+  // A scene puts its own behaviour on a generated template's trigger; the
+  // added component's references resolve in the scene file.
+  Write("resources/Things/Venue.json", R"({"objects": [{"id": 1, "name": "Venue", "children": [{"id": 2, "name": "Door"}]}]})");
+  Write("scenes/A.json", R"({"objects": [
+    {"id": 5, "name": "Keeper"},
+    {"id": 3, "name": "MyVenue", "template": "Things/Venue", "overrides": [
+      {"path": "Door", "add": [{"type": "Holder", "count": 7, "other": "@5"}]}]}
+  ]})");
+  std::string err;
+  ASSERT_TRUE(Load("A", &err)) << err;
+  auto* h = GameObject::Find("Door")->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->count, 7);
+  EXPECT_EQ(h->other.get(), GameObject::Find("Keeper"));
+  Write("scenes/B.json", R"({"objects": [
+    {"id": 3, "name": "MyVenue", "template": "Things/Venue", "overrides": [
+      {"path": "Door", "component": "Holder", "add": [{"type": "Holder"}]}]}
+  ]})");
+  EXPECT_FALSE(Load("B", &err));
+  EXPECT_NE(err.find("either adds components or changes one"), std::string::npos) << err;
+}
+
 TEST_F(SceneFiles, AMissingSceneLeavesTheCurrentOneRunning) {
   Write("scenes/A.json", R"({"objects": [{"name": "Keeper"}]})");
   ASSERT_TRUE(Load("A"));

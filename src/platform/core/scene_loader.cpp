@@ -205,23 +205,25 @@ class Builder {
   void ReadComponents(Entry& en) {
     const json& e = *en.e;
     ctx_.SetObject(en.go->name, en.id);
-    if (e.contains("components")) {
-      if (!e["components"].is_array()) ctx_.Fail("components must be a list");
-      for (const json& cj : e["components"]) {
-        ctx_.SetComponent("");
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-          ctx_.Fail("a component needs a \"type\"");
-        const std::string type = cj["type"].get<std::string>();
-        ctx_.SetComponent(type);
-        const TypeInfo* t = FindType(type);
-        if (!t) ctx_.Fail("unknown component type");
-        if (!t->create) ctx_.Fail("this type cannot be added from a file");
-        Component* c = World::Get().AttachLoaded(en.go, t);
-        ReadComponentFields(c, cj);
-      }
-    }
+    if (e.contains("components")) AddComponents(en.go, e["components"]);
     if (e.contains("overrides")) ApplyOverrides(en);
     ctx_.SetComponent("");
+  }
+
+  void AddComponents(GameObject* go, const json& list) {
+    if (!list.is_array()) ctx_.Fail("components must be a list");
+    for (const json& cj : list) {
+      ctx_.SetComponent("");
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        ctx_.Fail("a component needs a \"type\"");
+      const std::string type = cj["type"].get<std::string>();
+      ctx_.SetComponent(type);
+      const TypeInfo* t = FindType(type);
+      if (!t) ctx_.Fail("unknown component type");
+      if (!t->create) ctx_.Fail("this type cannot be added from a file");
+      Component* c = World::Get().AttachLoaded(go, t);
+      ReadComponentFields(c, cj);
+    }
   }
 
   void ReadComponentFields(Component* c, const json& cj) {
@@ -250,6 +252,7 @@ class Builder {
   // Overrides change what a template instance holds:
   //   {"path": "Body/Wheel", "component": "Type", "index": 0, "fields": {...}}
   //   {"path": "Lights", "active": false}
+  //   {"path": "Door", "add": [{"type": "Type", ...}]}   (components the instance gains)
   void ApplyOverrides(Entry& en) {
     const json& ov = (*en.e)["overrides"];
     if (!en.e->contains("template")) ctx_.Fail("overrides belong to a template instance");
@@ -259,7 +262,7 @@ class Builder {
       if (!o.is_object()) ctx_.Fail("an override must be an object");
       for (auto it = o.begin(); it != o.end(); ++it)
         if (it.key() != "path" && it.key() != "component" && it.key() != "index" && it.key() != "fields" &&
-            it.key() != "active" && it.key() != "enabled")
+            it.key() != "active" && it.key() != "enabled" && it.key() != "add")
           ctx_.Fail("unknown override key '" + it.key() + "'");
       GameObject* target = en.go;
       if (o.contains("path")) {
@@ -275,6 +278,11 @@ class Builder {
         bool a = true;
         ReadValue(o["active"], a, ctx_);
         World::Get().SetLoadedState(target, a, target->layer());
+      }
+      if (o.contains("add")) {
+        if (o.contains("component")) ctx_.Fail("an override either adds components or changes one");
+        AddComponents(target, o["add"]);
+        continue;
       }
       if (!o.contains("component")) {
         if (o.contains("fields")) ctx_.Fail("override fields need a component");

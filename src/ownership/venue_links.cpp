@@ -1,0 +1,86 @@
+#include "ownership/venue_links.h"
+
+#include "cloud/synchronization_manager.h"
+#include "missions/mission_links.h"
+#include "ownership/test_drive_controller.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/transform.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/controls.h"
+#include "player_car/game_ui_manager.h"
+#include "player_car/spawn_car.h"
+#include "services/ads_manager.h"
+#include "shell/keys.h"
+#include "shell/main_game_manager.h"
+#include "shell/show.h"
+#include "vehicle/vehicle_controller.h"
+
+namespace offroad::venue {
+
+eng::GameObject* PlayerCar() { return SpawnCar::obj ? SpawnCar::obj->createdCar.get() : nullptr; }
+
+VehicleController* PlayerVehicle() {
+  eng::GameObject* car = PlayerCar();
+  return car ? car->GetComponent<VehicleController>() : nullptr;
+}
+
+void SaveCarState(const eng::Transform& pose, float lift, float fuel) {
+  mission_links::SavePose(pose, lift);
+  keys::FuelLevel.Set(fuel);
+  keys::InGarage.Set(0);
+}
+
+void SaveCarStateFromCar() {
+  eng::GameObject* car = PlayerCar();
+  VehicleController* vc = PlayerVehicle();
+  if (!car) return;
+  SaveCarState(*car->transform(), 1, vc ? vc->fuel.amount : keys::FuelLevel.Get());
+}
+
+void SetCarSettingsInteractable(bool interactable) {
+  MainGameManager* m = MainGameManager::obj.get();
+  if (m && m->carSettingsButton) m->carSettingsButton->interactable = interactable;
+}
+
+void RestoreCarSettingsButton() {
+  SetCarSettingsInteractable(keys::MissionCar.Get() == 0 && !TestDriveController::IsTestDriveActive());
+}
+
+void SetMinimapAfterVenue() {
+  if (MainGameManager* m = MainGameManager::obj.get())
+    if (keys::Minimap.Get() == 0) Show(m->map.get(), true);
+}
+
+void SetMoveCarButtonShown(bool shown) {
+  if (GameUIManager::obj) Show(GameUIManager::obj->MoveCarButton.get(), shown);
+}
+
+void SetMobileControlsShown(bool shown) {
+  if (GameUIManager::obj) Show(GameUIManager::obj->MobileControls.get(), shown);
+}
+
+void MarkNeedSync() { mission_links::MarkNeedSync(); }
+
+void TimedInterstitial() {
+  if (AdsManager::obj) AdsManager::obj->TimedInterstitialShow();
+}
+
+void WatchInterstitial() { mission_links::WatchInterstitialAd(); }
+
+void PlaceCar(eng::GameObject* car, const eng::Transform& pose) {
+  if (!car) return;
+  eng::Rigidbody* rb = car->GetComponent<eng::Rigidbody>();
+  if (rb) {
+    rb->SetIsKinematic(true);
+    rb->Sleep();
+  }
+  car->transform()->SetPositionAndRotation(pose.position(), pose.rotation());
+  if (rb) {
+    rb->WakeUp();
+    rb->SetIsKinematic(false);
+  }
+  eng::Physics::SyncTransforms();
+}
+
+}  // namespace offroad::venue
