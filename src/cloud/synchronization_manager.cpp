@@ -5,6 +5,7 @@
 #include <ctime>
 #include <limits>
 
+#include "ownership/ownership_rules.h"
 #include "persistence/serialization.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/routine.h"
@@ -396,10 +397,8 @@ void SynchronizationManager::SendInitialUserProperties() {
   a.SetUserProperty("RacingStatus", availability(keys::RacingStatus.Get()));
   a.SetUserProperty("TreasuresCollected", std::to_string(keys::TotalTreasures.Get()));
   a.SetUserProperty("SelectedCarID", std::to_string(keys::SelectedCar.Get()));
-  int bought = 0;
   const int cars = ContentManager::obj ? int(ContentManager::obj->cars.size()) : 0;
-  for (int i = 0; i < cars; ++i) bought += keys::PurchasedCar.Get(i) == 1;
-  a.SetUserProperty("CarsBought", std::to_string(bought));
+  a.SetUserProperty("CarsBought", std::to_string(ownership::OwnedCarCount(cars)));
 }
 
 // --- developer tools ---------------------------------------------------------------

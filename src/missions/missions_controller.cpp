@@ -10,6 +10,7 @@
 #include "missions/mission_panels.h"
 #include "ownership/car_service_entry_point.h"
 #include "ownership/garage_door.h"
+#include "ownership/ownership_rules.h"
 #include "persistence/save_record.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
@@ -117,9 +118,7 @@ bool TutorialPassed() { return keys::TutorialPassed.IsSet(); }
 
 int OwnedCars() {
   if (!ContentManager::obj) return 0;
-  int n = 0;
-  for (size_t i = 0; i < ContentManager::obj->cars.size(); ++i) n += keys::PurchasedCar.Get(int(i)) > 0 ? 1 : 0;
-  return n;
+  return ownership::OwnedCarCount(int(ContentManager::obj->cars.size()));
 }
 
 void SetGarageObjects(bool visible) {

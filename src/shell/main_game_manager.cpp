@@ -1,5 +1,6 @@
 #include "shell/main_game_manager.h"
 
+#include "ownership/ownership_rules.h"
 #include "platform/audio/audio.h"
 #include "platform/anim/animator.h"
 #include "platform/core/reflect_json.h"
@@ -227,7 +228,7 @@ void MainGameManager::TutorialPassedLaunch() {
   if (ContentManager::obj) {
     int lastUnbought = -1;
     for (size_t i = 0; i < ContentManager::obj->cars.size(); ++i)
-      if (keys::PurchasedCar.Get(int(i)) == 0) lastUnbought = int(i);
+      if (!ownership::IsCarOwned(int(i))) lastUnbought = int(i);
     if (lastUnbought >= 1 && ShopController::obj) Show(ShopController::obj->enterShopPoint, true);
   }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ownership/ownership_rules.h"
+#include "platform/services/analytics.h"
 #include "ownership_fixture.h"
 
 namespace offroad {
@@ -121,6 +122,16 @@ TEST(Shop, OwnershipIsOneRuleForEveryReader) {
   w.panel->UpdateButtonsData();
   EXPECT_EQ(w.panel->selectedCar, 4);
   EXPECT_EQ(w.panel->preferredSelectedCar, -1);
+  // The purchase's "CarsBought" counts the 2 as well.
+  auto analytics = std::make_shared<eng::LocalAnalytics>();
+  eng::IAnalytics::Set(analytics);
+  w.Wallet(100000, 0);
+  w.panel->selectedCar = 1;
+  w.panel->BuyCar();
+  EXPECT_EQ(analytics->userProperties().at("CarsBought"), "3");
+  ASSERT_FALSE(analytics->events().empty());
+  EXPECT_EQ(analytics->events().back().name, "CarBuying");
+  eng::IAnalytics::Set(nullptr);
 }
 
 TEST(Shop, MenuOrderFallsBackToTheCatalogueWhenPositionsRepeat) {
