@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -107,7 +108,13 @@ void SetWaving(eng::Animator* character, bool waving) {
     character->SetBool("isWaving", waving);
 }
 
-bool IsVehicleCollider(eng::Collider* c) { return c && c->gameObject()->CompareTag("Vehicle"); }
+// The car's colliders sit on its body child; the tag is on the car's root.
+bool IsVehicleCollider(eng::Collider* c) {
+  if (!c) return false;
+  if (c->gameObject()->CompareTag("Vehicle")) return true;
+  eng::Rigidbody* rb = c->attachedRigidbody();
+  return rb && rb->gameObject()->CompareTag("Vehicle");
+}
 
 bool VehicleColliders::Enter(eng::Collider* c) {
   if (!IsVehicleCollider(c)) return false;

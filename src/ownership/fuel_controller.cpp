@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "missions/mission_points.h"
 #include "missions/missions_controller.h"
 #include "ownership/car_service_controller.h"
 #include "ownership/purchase_needed_panel.h"
@@ -48,7 +49,6 @@ ENG_STATIC_RESET([] {
 });
 
 namespace {
-bool IsCar(eng::Collider* c) { return c && c->gameObject()->tag == "Vehicle"; }
 std::string Term(std::string_view t) { return eng::Localization::GetTranslation(t); }
 void SetLabel(eng::Text* t, std::string_view term) {
   if (t) t->text = Term(term);
@@ -133,7 +133,7 @@ void FuelController::HideNoFuel(bool teleport) {
 // --- stations ---
 
 void GasStationPoint::OnTriggerEnter(eng::Collider* other) {
-  if (!IsCar(other)) return;
+  if (!car_.Enter(other)) return;
   obj = this;
   onGasStationPoint = true;
   if (MainGameManager::obj) Show(MainGameManager::obj->buttonGasStation.get(), true);
@@ -141,7 +141,7 @@ void GasStationPoint::OnTriggerEnter(eng::Collider* other) {
 }
 
 void GasStationPoint::OnTriggerExit(eng::Collider* other) {
-  if (!IsCar(other)) return;
+  if (!car_.Exit(other)) return;
   obj = nullptr;
   onGasStationPoint = false;
   if (MainGameManager::obj) Show(MainGameManager::obj->buttonGasStation.get(), false);
@@ -289,6 +289,7 @@ void OutOfFuelPanel::RequestFuel() {
   vc->fuel.amount = vc->fuel.capacity;
   if (!TestDriveController::IsTestDriveActive()) {
     venue::SaveCarState(*vc->transform(), 1, vc->fuel.amount);
+    venue::MoveSpawnPoint();
     venue::MarkNeedSync();
   }
   gameObject()->SetActive(false);

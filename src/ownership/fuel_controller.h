@@ -1,6 +1,7 @@
 #pragma once
 // The fuel gauge with its bands and warnings, the gas stations that refuel
 // the car, the out-of-fuel rescue and the timed additives sold there.
+#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include <string>
@@ -84,6 +85,9 @@ class GasStationPoint : public eng::Behaviour {
   void Visit(V& v) {
     v.field("toysIds", toysIds);
   }
+
+ private:
+  VehicleColliders car_;
 };
 
 // On the refuel button: 10 litres a second on the physics step while held.

@@ -1,5 +1,6 @@
 #include "ownership/shop_controller.h"
 
+#include "missions/mission_points.h"
 #include "missions/missions_controller.h"
 #include "ownership/car_shop_panel.h"
 #include "ownership/garage_door.h"
@@ -34,7 +35,6 @@ ENG_STATIC_RESET([] { ShopController::obj = nullptr; });
 
 namespace {
 bool MissionActive() { return MissionsController::obj && !MissionsController::obj->activeMissionsIds.empty(); }
-bool IsCar(eng::Collider* c) { return c && c->gameObject()->tag == "Vehicle"; }
 void SetBirds(float db) {
   if (MainGameManager::obj) MainGameManager::obj->SetBirdsVolumeParameter(db);
 }
@@ -65,7 +65,7 @@ void ShopController::DestroyPreview() {
 }
 
 void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
-  if (!IsCar(other) || TestDriveController::IsTestDriveActive()) return;
+  if (TestDriveController::IsTestDriveActive() || !car_.Enter(other)) return;
   MainGameManager* m = MainGameManager::obj.get();
   if (!m) return;
   if (MissionActive()) {
@@ -79,7 +79,7 @@ void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
 }
 
 void ShopEntryPoint::OnTriggerExit(eng::Collider* other) {
-  if (!IsCar(other) || TestDriveController::IsTestDriveActive()) return;
+  if (TestDriveController::IsTestDriveActive() || !car_.Exit(other)) return;
   MainGameManager* m = MainGameManager::obj.get();
   if (!m) return;
   Show(m->enterShopMenu.get(), false);
@@ -105,10 +105,15 @@ void ShopController::OpenShop() {
   // The car waits beside the shop with a full tank.
   VehicleController* vc = venue::PlayerVehicle();
   const float full = vc ? vc->fuel.capacity : keys::FuelLevel.Get();
-  if (nearShopCarPosition) venue::SaveCarState(*nearShopCarPosition, 0, full);
+  if (nearShopCarPosition) {
+    venue::SaveCarState(*nearShopCarPosition, 0, full);
+    venue::MoveSpawnPoint();
+  }
   if (sc && sc->createdCar) {
     eng::Destroy(sc->createdCar.get());
     sc->createdCar = nullptr;
+    sc->vc = nullptr;
+    sc->SetActiveVehicleForInput(nullptr);
   }
 
   CarShopPanel* panel = CarShopPanel::obj.get();

@@ -1,6 +1,7 @@
 #pragma once
 // The car shop: its scene anchors, entering and leaving it, and the
 // tutorial's scripted first visit.
+#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -62,6 +63,9 @@ class ShopEntryPoint : public eng::Behaviour {
   void OnTriggerExit(eng::Collider* other) override;
   template <class V>
   void Visit(V&) {}
+
+ private:
+  VehicleColliders car_;
 };
 
 // The prompt's button: usable only while no mission runs.

@@ -86,20 +86,11 @@ void TestDriveController::RestoreSnapshot() {
 
 eng::GameObject* TestDriveController::SpawnTestCar() {
   ShopController* shop = ShopController::obj.get();
-  const Cars* c = ownership::CarAt(TestDriveCarId);
-  if (!c || !shop || !shop->nearShopCarPosition) return nullptr;
-  auto prefab = eng::Resources::Load<eng::Prefab>(c->resourceNameCar);
-  if (!prefab) {
-    eng::Log::Warning("test drive: car template '" + c->resourceNameCar + "' not found");
-    return nullptr;
-  }
-  eng::GameObject* car =
-      eng::Instantiate(*prefab, shop->nearShopCarPosition->position(), shop->nearShopCarPosition->rotation());
-  if (!car) return nullptr;
-  if (auto* vc = car->GetComponent<VehicleController>()) vc->fuel.amount = vc->fuel.capacity * kTankFraction;
-  if (SpawnCar::obj) SpawnCar::obj->createdCar = car;
-  if (MainGameManager::obj) MainGameManager::obj->spawnedCar = car;
-  return car;
+  SpawnCar* sc = SpawnCar::obj.get();
+  if (!sc || !shop || !shop->nearShopCarPosition) return nullptr;
+  sc->SpawnTemporaryCar(TestDriveCarId, shop->nearShopCarPosition->position(), shop->nearShopCarPosition->rotation(),
+                        kTankFraction);
+  return sc->createdCar.get();
 }
 
 void TestDriveController::StartTestDrive(int carId) {
@@ -145,6 +136,8 @@ void TestDriveController::EndTestDriveAndReturnToShop() {
   if (SpawnCar* sc = SpawnCar::obj.get(); sc && sc->createdCar) {
     eng::Destroy(sc->createdCar.get());
     sc->createdCar = nullptr;
+    sc->vc = nullptr;
+    sc->SetActiveVehicleForInput(nullptr);
   }
   if (m) m->spawnedCar = nullptr;
   Show(returnToShopButton.get(), false);

@@ -21,15 +21,16 @@ namespace offroad::venue {
 eng::GameObject* PlayerCar() { return SpawnCar::obj ? SpawnCar::obj->createdCar.get() : nullptr; }
 
 VehicleController* PlayerVehicle() {
+  if (SpawnCar::obj && SpawnCar::obj->vc) return SpawnCar::obj->vc.get();
   eng::GameObject* car = PlayerCar();
   return car ? car->GetComponent<VehicleController>() : nullptr;
 }
 
 void SaveCarState(const eng::Transform& pose, float lift, float fuel) {
-  mission_links::SavePose(pose, lift);
-  keys::FuelLevel.Set(fuel);
-  keys::InGarage.Set(0);
+  offroad::SaveCarState::Save(&pose, lift, fuel, false);
 }
+
+void MoveSpawnPoint() { mission_links::MoveSpawnPoint(); }
 
 void SaveCarStateFromCar() {
   eng::GameObject* car = PlayerCar();

@@ -19,6 +19,8 @@ VehicleController* PlayerVehicle();
 void SaveCarState(const eng::Transform& pose, float lift, float fuel);
 // The same from the player's car where it stands (lifted by 1).
 void SaveCarStateFromCar();
+// The next spawn uses the saved pose.
+void MoveSpawnPoint();
 void SetCarSettingsInteractable(bool interactable);
 // The car-settings button after a venue: usable unless a mission car or a test drive.
 void RestoreCarSettingsButton();

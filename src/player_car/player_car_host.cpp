@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ownership/fuel_controller.h"
 #include "platform/core/gameobject.h"
 #include "platform/ui/controls.h"
 #include "player_car/camera_changer.h"
@@ -25,6 +26,18 @@ class Host final : public VehicleHost {
   bool PlayerCarInVenue() const override {
     SpawnCar* s = SpawnCar::obj;
     return s && (s->inShop || s->inGarage || s->inCarService);
+  }
+  bool HasFuelController() const override { return FuelController::obj; }
+  bool OutOfFuelPanelShowing() const override {
+    FuelController* f = FuelController::obj;
+    return f && f->outOfFuelPanel && f->outOfFuelPanel->activeSelf();
+  }
+  bool FuelTeleported() const override { return FuelController::obj && FuelController::obj->teleported; }
+  void ShowOutOfFuelPanel() override {
+    FuelController* f = FuelController::obj;
+    if (!f) return;
+    Show(f->outOfFuelPanel, true);
+    if (f->fuelSlider) f->fuelSlider->SetValue(0);
   }
   void HideMoveCarButton() override {
     if (GameUIManager::obj) Show(GameUIManager::obj->MoveCarButton, false);
