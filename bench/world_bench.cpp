@@ -69,6 +69,7 @@ void BM_PhysicsStepWithAllProps(benchmark::State& state) {
   }
   for (auto _ : state) eng::Physics::Simulate(0.02f);
   state.counters["colliders"] = double(eng::FindObjectsOfType<eng::Collider>().size());
+  state.counters["shared_shapes"] = double(eng::Physics::SharedShapeCount());
   Unload();
 }
 BENCHMARK(BM_PhysicsStepWithAllProps)->Unit(benchmark::kMicrosecond);

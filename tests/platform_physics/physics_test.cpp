@@ -698,6 +698,42 @@ namespace eng {
 namespace {
 // A suspension resting on a large box reads the same distance wherever and
 // whenever its ray lands, or it never settles.
+// Props of one size share one shape, and every query and contact still names
+// its own collider; a prop that gets a body takes a shape of its own.
+TEST_F(PhysicsTest, StaticCollidersOfOneSizeShareAShapeAndKeepTheirIdentity) {
+  const size_t before = Physics::SharedShapeCount();
+  GameObject* a = StaticBox("A", {0, 0, 0}, {1, 1, 1});
+  GameObject* b = StaticBox("B", {5, 0, 0}, {1, 1, 1});
+  StaticBox("Wide", {10, 0, 0}, {2, 1, 1});
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject(), b);
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject(), a);
+  EXPECT_EQ(Physics::SharedShapeCount(), before + 2) << "two sizes, two shapes";
+  auto near = Physics::OverlapSphere({5, 0.6f, 0}, 0.3f);
+  ASSERT_EQ(near.size(), 1u);
+  EXPECT_EQ(near[0]->gameObject(), b);
+
+  // A ball lands on B, and its contact names B.
+  std::vector<std::string> log;
+  Rigidbody* ball = DynamicSphere("Ball", {5, 1.2f, 0}, 0.25f);
+  auto* cl = ball->gameObject()->AddComponent<ContactLog>();
+  cl->log = &log;
+  for (int i = 0; i < 20; ++i) sw.Frames(1, kDt);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Ball:CollisionEnter:B"), log.end());
+
+  // A body on A: A falls on its own, B stays.
+  auto* rb = a->AddComponent<Rigidbody>();
+  rb->SetMass(1);
+  for (int i = 0; i < 10; ++i) sw.Frames(1, kDt);
+  EXPECT_LT(a->transform()->position().y, -0.1f);
+  EXPECT_EQ(b->transform()->position().y, 0.0f);
+  ASSERT_TRUE(Physics::Raycast({5, 0.9f, 0.4f}, {0, -1, 0}, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject(), b);
+}
+
 TEST_F(PhysicsTest, RaysOnALargeBoxAreExactEverywhere) {
   StaticBox("ground", {0, -0.5f, 0}, {200, 1, 200});
   float worst = 0;

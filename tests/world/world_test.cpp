@@ -106,6 +106,10 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
     EXPECT_NEAR(box->center().y + box->size().y / 2, 0.0f, 1e-3) << w->name;
   }
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("MapBorder").size(), 4u);
+  // Every prop of a kind shares its kind's one shape.
+  eng::Physics::SyncTransforms();
+  EXPECT_GT(GameObject::FindGameObjectsWithTag("Tree").size(), 1000u);
+  EXPECT_LE(eng::Physics::SharedShapeCount(), 12u) << "four prop kinds, the borders and a few venue boxes";
   ASSERT_TRUE(GameTime::obj) << "the world brings its day clock";
   // The world's sky and sun are the scene's, and the clock blends the sky.
   ASSERT_TRUE(eng::RenderSettings::skybox);

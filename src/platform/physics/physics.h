@@ -157,6 +157,9 @@ struct Physics {
   // One step of dt outside the frame (tools and benchmarks); the frame calls
   // this itself once per fixed step.
   static void Simulate(float dt);
+  // Shapes shared by static boxes, spheres and capsules of one size (a world's
+  // props), for benchmarks and tests.
+  static size_t SharedShapeCount();
 };
 
 }  // namespace eng

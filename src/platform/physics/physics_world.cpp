@@ -42,10 +42,18 @@ float Combine(PhysicMaterialCombine ra, PhysicMaterialCombine rb, float a, float
   return a;
 }
 
+// The collider behind a wrapper: its leaf shape's, or, for a shared shape of
+// a standalone collider, its object's.
+ColliderState* WrapperCollider(const btCollisionObjectWrapper* w) {
+  if (ColliderState* s = ShapeCollider(w->getCollisionShape())) return s;
+  const btCollisionObject* o = w->getCollisionObject();
+  return o && o->getUserIndex() == kKindCollider ? static_cast<ColliderState*>(o->getUserPointer()) : nullptr;
+}
+
 bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int) {
-  ColliderState* a = ShapeCollider(w0->getCollisionShape());
-  ColliderState* b = ShapeCollider(w1->getCollisionShape());
+  ColliderState* a = WrapperCollider(w0);
+  ColliderState* b = WrapperCollider(w1);
   if (!a || !b) return true;
   const PhysicMaterial& ma = a->collider->material();
   const PhysicMaterial& mb = b->collider->material();
@@ -217,6 +225,7 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
   const Vector3 scale = glm::abs(c->transform()->lossyScale());
   s.syncedScale = c->transform()->lossyScale();
   const std::string& who = c->gameObject()->name;
+  std::array<float, 5> shareKey{0, 0, 0, 0, 0};
 
   if (auto* box = dynamic_cast<BoxCollider*>(c)) {
     Vector3 half = glm::max(glm::abs(box->size()) * scale * 0.5f, Vector3(1e-4f));
@@ -225,11 +234,13 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     s.offset.setOrigin(ToBt(box->center() * c->transform()->lossyScale()));
     s.volume = 8 * half.x * half.y * half.z;
     hs.shape = std::move(shape);
+    shareKey = {1, half.x, half.y, half.z, 0};
   } else if (auto* sph = dynamic_cast<SphereCollider*>(c)) {
     float r = std::max(std::abs(sph->radius()) * std::max({scale.x, scale.y, scale.z}), 1e-4f);
     hs.shape = std::make_unique<btSphereShape>(r);
     s.offset.setOrigin(ToBt(sph->center() * c->transform()->lossyScale()));
     s.volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
+    shareKey = {2, r, 0, 0, 0};
   } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
     int d = std::clamp(cap->direction(), 0, 2);
     float axisScale = scale[d];
@@ -244,6 +255,7 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
       hs.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
     s.offset.setOrigin(ToBt(cap->center() * c->transform()->lossyScale()));
     s.volume = Mathf::PI * r * r * cyl + 4.0f / 3.0f * Mathf::PI * r * r * r;
+    shareKey = {3, r, cyl, float(d), 0};
   } else if (auto* mc = dynamic_cast<MeshCollider*>(c)) {
     std::vector<Vector3> verts;
     std::vector<int> tris;
@@ -314,11 +326,30 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
     s.offset.setOrigin(btVector3(tc->width() * 0.5f, 0.5f * (lo + hi), tc->depth() * 0.5f));
     hs.shape = std::move(shape);
   }
+  // Only standalone solid colliders share: a body's children and triggers are
+  // told apart by their shapes.
+  if (hs.shape && shareKey[0] != 0 && !s.owner && !c->isTrigger()) {
+    std::weak_ptr<ShapeHolder>& slot = sharedShapes_[shareKey];
+    if (auto live = slot.lock()) {
+      holder = std::move(live);
+    } else {
+      slot = holder;
+    }
+    s.holder = std::move(holder);
+    s.shape = s.holder->shape.get();
+    return;
+  }
   if (hs.shape) {
     hs.shape->setUserPointer(&s);
     s.holder = std::move(holder);
     s.shape = s.holder->shape.get();
   }
+}
+
+size_t PhysicsWorld::sharedShapeCount() const {
+  size_t n = 0;
+  for (const auto& [key, holder] : sharedShapes_) n += holder.expired() ? 0 : 1;
+  return n;
 }
 
 btTransform PhysicsWorld::ColliderWorldPose(const ColliderState& s) const {

@@ -3,6 +3,7 @@
 // this library's .cpp files include it (it pulls in Bullet).
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -165,6 +166,9 @@ class PhysicsWorld {
 
   std::shared_ptr<IRaycastBatchRunner> batchRunner;
   btDiscreteDynamicsWorld* world() { return world_.get(); }
+  // Static boxes, spheres and capsules of one size share one Bullet shape
+  // (a world's props); the number of such shapes alive.
+  size_t sharedShapeCount() const;
 
  private:
   PhysicsWorld();
@@ -212,6 +216,9 @@ class PhysicsWorld {
   std::map<uint64_t, Pair> pairs_;
   uint64_t nextPairId_ = 1;
   int contactDepth_ = 0;
+  // Kind and dimensions -> the shape those static colliders share. A shared
+  // shape carries no collider: lookups go by the collision object.
+  std::map<std::array<float, 5>, std::weak_ptr<ShapeHolder>> sharedShapes_;
 };
 
 }  // namespace eng::phys

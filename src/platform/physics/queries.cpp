@@ -175,6 +175,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     if (cp.getDistance() > 0) return 0;
     const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
     auto* s = static_cast<ColliderState*>(other->getCollisionShape()->getUserPointer());
+    if (!s && other->getCollisionObject()->getUserIndex() == kKindCollider)  // a shared shape
+      s = static_cast<ColliderState*>(other->getCollisionObject()->getUserPointer());
     if (!Accept(s, mask, triggers)) return 0;
     any = true;
     if (out && std::find(out->begin(), out->end(), s->collider) == out->end()) out->push_back(s->collider);
@@ -399,5 +401,7 @@ bool Physics::CheckSphere(const Vector3& center, float radius, int32_t layerMask
 void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(true); }
 
 void Physics::Simulate(float dt) { PhysicsWorld::Get().Step(dt); }
+
+size_t Physics::SharedShapeCount() { return PhysicsWorld::Get().sharedShapeCount(); }
 
 }  // namespace eng
