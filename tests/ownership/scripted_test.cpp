@@ -1,11 +1,10 @@
 // The economy's scripts through the game binary, as a player's runs would go.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/testing/run_command.h"
 #include "platform/testing/temp_dir.h"
 
 namespace offroad {
@@ -25,11 +24,7 @@ ScriptRun RunScript(const fs::path& data, const std::string& script, const std::
                           assets + " --data-dir " + data.string() + " --script " + assets + "/scripts/" + script + " " +
                           extra + " 2>" + log.string();
   ScriptRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-  r.rc = WEXITSTATUS(pclose(p));
+  const std::string out = eng::testing::RunCommand(cmd, r.rc);
   r.log = eng::testing::ReadTextFile(log);
   r.store = nlohmann::json::parse(out, nullptr, false);
   fs::remove(log);
@@ -53,6 +48,46 @@ TEST(NewPlayer, BuysTheFirstCarRefuelsAndReachesTheCarService) {
   // Mission 2 runs, at its first checkpoint in front of the car service.
   EXPECT_EQ(IntKey(r.store, "LastCheckPointOnMission2"), 0) << r.log;
   EXPECT_TRUE(r.store.contains("SerializedMissionsData"));
+  fs::remove_all(data);
+}
+
+// Past the tutorial with no job running, a low tank and money for a car and an additive.
+std::string EconomyStore(const char* store) {
+  return std::string("--services " OFFROAD_SOURCE_DIR "/assets/services/economy.json --load-store " OFFROAD_SOURCE_DIR
+                     "/assets/scripts/") +
+         store;
+}
+
+TEST(Economy, RefuelsTestDrivesBuysACarAndDrivesOffInIt) {
+  fs::path data = eng::testing::FreshDir("economy");
+  fs::remove_all(data);
+  const ScriptRun r = RunScript(data, "economy.txt", EconomyStore("economy.json"));
+  EXPECT_EQ(r.rc, 0) << r.log;
+  EXPECT_EQ(r.log.find("not carried out"), std::string::npos) << r.log;
+  // The fuel additive: 20 of the 60 gems, for 900 played seconds.
+  EXPECT_EQ(IntKey(r.store, "FuelAdditive"), 1) << r.log;
+  EXPECT_GT(IntKey(r.store, "FuelAdditiveEndTime"), 900);
+  EXPECT_EQ(IntKey(r.store, "PlayerGemsAmount"), 40);
+  // Car 1 bought for its 8000 coins after the test drive, and driven off full.
+  EXPECT_EQ(IntKey(r.store, "PurchasedCar1"), 1);
+  EXPECT_EQ(IntKey(r.store, "SelectedCar"), 1);
+  EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 12000);
+  EXPECT_NE(r.log.find("car spawned: Cars/FarmPickup at (-20.00, 6.50, -60.00) with 70.0 l"), std::string::npos) << r.log;
+  // The test car went out and came back before the purchase.
+  EXPECT_NE(r.log.find("tap Canvas/HUD/ReturnToShopButton"), std::string::npos);
+  // Owning two cars opens the home garage once.
+  EXPECT_EQ(IntKey(r.store, "GarageTutorialWasShown"), 1);
+  fs::remove_all(data);
+}
+
+TEST(Economy, AnAdditiveEndsAfterItsPlayedSeconds) {
+  fs::path data = eng::testing::FreshDir("additive-expiry");
+  fs::remove_all(data);
+  const ScriptRun r = RunScript(data, "additive-expiry.txt", EconomyStore("additive-expiry.json"));
+  EXPECT_EQ(r.rc, 0) << r.log;
+  EXPECT_GE(IntKey(r.store, "TotalTimePlayed"), 5);
+  EXPECT_EQ(IntKey(r.store, "FuelAdditive"), 0) << r.log;
+  EXPECT_EQ(IntKey(r.store, "FuelAdditiveEndTime"), 0);
   fs::remove_all(data);
 }
 
