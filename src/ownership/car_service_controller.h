@@ -1,5 +1,6 @@
 #pragma once
-// The car-service building; the shell opens its door for a resumed player.
+// The car service: its door, and the wheel-size and engine upgrades bought
+// for the selected car in three levels each.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -9,6 +10,8 @@ class Animator;
 
 namespace offroad {
 
+enum class UpgradeKind { Wheels, Engine };
+
 class CarServiceController : public eng::Behaviour {
  public:
   static inline eng::Ref<CarServiceController> obj;
@@ -16,9 +19,25 @@ class CarServiceController : public eng::Behaviour {
 
   void Awake() override;
 
+  // Levels 1..3, each after the one before; another level buys nothing.
+  void ChangeCarWheelSize(int level) { BuyUpgrade(UpgradeKind::Wheels, level); }
+  void ApplyEngineUpgrade(int level) { BuyUpgrade(UpgradeKind::Engine, level); }
+  void UpdateButtonsWheelUpgrade() { UpdateButtons(UpgradeKind::Wheels); }
+  void UpdateButtonsEngineUpgrade() { UpdateButtons(UpgradeKind::Engine); }
+
+  void BuyUpgrade(UpgradeKind kind, int level);
+  void UpdateButtons(UpgradeKind kind);
+  // The selected car's catalogue price of a level, 0 outside 1..3.
+  static int UpgradeCost(UpgradeKind kind, int level);
+  static bool LevelBought(UpgradeKind kind, int level);
+
   template <class V>
   void Visit(V& v) {
     v.field("doorAnimator", doorAnimator);
+    v.method("ChangeCarWheelSize", &CarServiceController::ChangeCarWheelSize);
+    v.method("ApplyEngineUpgrade", &CarServiceController::ApplyEngineUpgrade);
+    v.method("UpdateButtonsWheelUpgrade", &CarServiceController::UpdateButtonsWheelUpgrade);
+    v.method("UpdateButtonsEngineUpgrade", &CarServiceController::UpdateButtonsEngineUpgrade);
   }
 };
 
