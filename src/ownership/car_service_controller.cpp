@@ -1,5 +1,6 @@
 #include "ownership/car_service_controller.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ownership/ownership_rules.h"
@@ -10,6 +11,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/localization/localization.h"
+#include "platform/log/log.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "player_car/vehicle_upgrade_and_setup.h"
@@ -89,8 +91,15 @@ void CarServiceController::BuyUpgrade(UpgradeKind kind, int level) {
     keys::CarWheelSizeModificator.Set(car, factor);
     u->ChangeWheelSize();
   } else {
+    const float before = u->vc ? u->vc->engine.maxPower : 0;
     keys::CarEngineMaxPowerModificator.Set(car, factor);
     u->ChangeEngineMaxPower();
+    if (u->vc) {
+      char line[120];
+      std::snprintf(line, sizeof line, "car service: engine level %d, max power %.1f -> %.1f", level, before,
+                    u->vc->engine.maxPower);
+      eng::Log::Info(line);
+    }
   }
   UpdateButtons(kind);
   venue::MarkNeedSync();

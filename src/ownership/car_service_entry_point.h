@@ -1,5 +1,7 @@
 #pragma once
-// The car service's drive-in. The car service completes it.
+// The car service's drive-in: a car that reaches it is put on the lift and
+// the service menu opens; leaving puts it in front of the door, full.
+#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -12,12 +14,30 @@ namespace offroad {
 class CarServiceEntryPoint : public eng::Behaviour {
  public:
   static inline eng::Ref<CarServiceEntryPoint> obj;
-  eng::Ref<eng::Transform> pointToSaveCar;  // where the car is saved when it leaves the service
+  eng::Ref<eng::Transform> pointToSaveCar;         // where the car is saved when it leaves the service
+  eng::Ref<eng::Transform> pointToSpawnCar;        // in front of the door
+  eng::Ref<eng::Transform> carInServicePosition;   // on the lift
+
   void Awake() override;
+  void Update() override;
+  void OnTriggerEnter(eng::Collider* other) override;
+  void OnTriggerExit(eng::Collider* other) override;
+  void DriveIn();
+  // The menu's leave button.
+  void OpenDoor();
+
   template <class V>
   void Visit(V& v) {
     v.field("pointToSaveCar", pointToSaveCar);
+    v.field("pointToSpawnCar", pointToSpawnCar);
+    v.field("carInServicePosition", carInServicePosition);
+    v.method("OpenDoor", &CarServiceEntryPoint::OpenDoor);
   }
+
+ private:
+  VehicleColliders car_;
+  bool inside_ = false;
+  bool armed_ = true;
 };
 
 }  // namespace offroad

@@ -58,7 +58,7 @@ std::string EconomyStore(const char* store) {
          store;
 }
 
-TEST(Economy, RefuelsTestDrivesBuysACarAndSwitchesCarsInTheGarage) {
+TEST(Economy, RefuelsTestDrivesBuysSwitchesCarsAndUpgradesTheEngine) {
   fs::path data = eng::testing::FreshDir("economy");
   fs::remove_all(data);
   const ScriptRun r = RunScript(data, "economy.txt", EconomyStore("economy.json"));
@@ -70,7 +70,6 @@ TEST(Economy, RefuelsTestDrivesBuysACarAndSwitchesCarsInTheGarage) {
   EXPECT_EQ(IntKey(r.store, "PlayerGemsAmount"), 40);
   // Car 1 bought for its 8000 coins after the test drive, and driven off full.
   EXPECT_EQ(IntKey(r.store, "PurchasedCar1"), 1);
-  EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 12000);
   EXPECT_NE(r.log.find("car spawned: Cars/FarmPickup at (-20.00, 6.50, -60.00) with 70.0 l"), std::string::npos) << r.log;
   // The test car went out and came back before the purchase.
   EXPECT_NE(r.log.find("tap Canvas/HUD/ReturnToShopButton"), std::string::npos);
@@ -78,6 +77,10 @@ TEST(Economy, RefuelsTestDrivesBuysACarAndSwitchesCarsInTheGarage) {
   EXPECT_EQ(IntKey(r.store, "GarageTutorialWasShown"), 1);
   EXPECT_NE(r.log.find("car spawned: Cars/Hatchback at (46.00, 6.50, -40.00) with 45.0 l"), std::string::npos) << r.log;
   EXPECT_EQ(IntKey(r.store, "SelectedCar"), 0);
+  // The car service: the old car's first engine level for 1000 coins raises its power by a tenth.
+  EXPECT_EQ(IntKey(r.store, "EngineUpgrade10"), 1) << r.log;
+  EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 11000);
+  EXPECT_NE(r.log.find("car service: engine level 1, max power"), std::string::npos) << r.log;
   fs::remove_all(data);
 }
 
