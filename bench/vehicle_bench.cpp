@@ -221,16 +221,19 @@ void Measure(benchmark::State& state, F& fleet, int cars) {
   state.counters["allocs_per_frame"] = double(allocs) / frames;
 }
 
+// workers 0: the default pool (OFFROAD_WORKERS, else every core).
 void BM_Vehicles(benchmark::State& state) {
   const int n = int(state.range(0));
   const bool single = state.range(1) != 0;
+  eng::Physics::SetQueryWorkers(int(state.range(2)));
   Fleet fleet(n, single);
   Measure(state, fleet, n);
+  state.counters["workers"] = eng::Physics::QueryWorkers();
   state.SetLabel(single ? "single ray" : "grid 8x3");
 }
 BENCHMARK(BM_Vehicles)
-    ->ArgNames({"cars", "single"})
-    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->ArgNames({"cars", "single", "workers"})
+    ->ArgsProduct({{1, 10, 100}, {0, 1}, {1, 0}})
     ->Iterations(kMeasuredFrames)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -352,6 +355,7 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
   const int n = int(state.range(0));
   BulletFleet fleet(n);
   Measure(state, fleet, n);
+  state.counters["workers"] = 1;
   state.SetLabel("Bullet, one ray per wheel");
 }
 BENCHMARK(BM_BulletRaycastVehicle)

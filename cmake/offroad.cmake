@@ -42,7 +42,9 @@ function(offroad_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE OFFROAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # One query worker: tests run side by side, and a test that wants more
+  # asks for them.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT OFFROAD_WORKERS=1)
 endfunction()

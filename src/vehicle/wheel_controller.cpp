@@ -1,6 +1,9 @@
 #include "vehicle/wheel_controller.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -16,11 +19,45 @@ using eng::Log;
 
 namespace {
 constexpr float kRad2Deg = 57.29578f;
+
+// Every wheel's rays of a physics step go out in one batch, cast when the
+// first wheel steps: one transform sync, one broadphase query per car, all
+// cars spread over the query workers. The world does not change between
+// the wheels of a step (bodies move in the physics step after them), so a
+// wheel whose rays are unchanged takes the batch's answers; one whose rays
+// changed (moved, retuned) casts its own.
+struct StepBatch {
+  // Handles: a wheel freed without OnDestroy (a world reset) reads as null.
+  std::vector<eng::Ref<WheelController>> wheels;
+  uint64_t step = 0;  // fixed-time bits of the step the batch was cast in
+  bool cast = false;
+  std::vector<eng::RaycastCommand> commands;
+  std::vector<eng::RaycastHit> hits;
+  std::vector<uint32_t> groupSizes;
+};
+
+StepBatch& Batch() {
+  static StepBatch b;
+  return b;
+}
+
+uint64_t StepKey() { return std::bit_cast<uint64_t>(eng::Time::fixedTime); }
+
+bool SameFloats(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+bool SameRay(const eng::RaycastCommand& a, const eng::RaycastCommand& b) {
+  return SameFloats(a.from, b.from) && SameFloats(a.direction, b.direction) &&
+         std::bit_cast<uint32_t>(a.distance) == std::bit_cast<uint32_t>(b.distance) && a.layerMask == b.layerMask &&
+         a.queryTriggerInteraction == b.queryTriggerInteraction && a.surfaceDetails == b.surfaceDetails;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void WheelController::Awake() {
+  Batch().wheels.push_back(this);
+  Batch().cast = false;
   trans_ = transform();
   rayMask_ = ~(scanIgnoreLayers.value | (1 << 2));
   sFriction.initialForceCoefficient = sFriction.forceCoefficient;
@@ -115,6 +152,11 @@ void WheelController::InitializeScanParams() {
 }
 
 void WheelController::OnDestroy() {
+  auto& wheels = Batch().wheels;
+  wheels.erase(std::remove_if(wheels.begin(), wheels.end(),
+                              [this](const eng::Ref<WheelController>& w) { return !w || w.get() == this; }),
+               wheels.end());
+  Batch().cast = false;
   raycastCommands_.clear();
   raycastCommands_.shrink_to_fit();
   raycastHits_.clear();
@@ -217,30 +259,87 @@ void WheelController::FixedUpdate() {
   UpdateForces();
 }
 
-void WheelController::HitUpdate() {
+size_t WheelController::RayCommands(eng::RaycastCommand* out) const {
+  // The same sums HitUpdate makes with the cached axes.
+  const Vector3 position = trans_->position();
+  const Vector3 up = trans_->rotation() * Vec3::up;
   const float r = wheel.tireRadius;
   const Vector3 wheelDown = -wheel.up;
+  const float reach = spring.maxLength - spring.length + 2.1f * r;
+  const Vector3 origin = position - up * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
+  if (singleRay) {
+    out[0] = eng::RaycastCommand{origin, wheelDown, reach + r, rayMask_, eng::QueryTriggerInteraction::Ignore, true};
+    return 1;
+  }
+  for (size_t i = 0; i < wheelHits.size(); ++i) {
+    const WheelHit& h = wheelHits[i];
+    // Texture coordinates only for the ray that wins, below.
+    out[i] = eng::RaycastCommand{origin + wheel.forward * h.offset.y + wheel.right * h.offset.x, wheelDown,
+                                 reach + h.curvatureOffset, rayMask_, eng::QueryTriggerInteraction::Ignore, false};
+  }
+  return wheelHits.size();
+}
+
+void WheelController::CastStepBatch() {
+  StepBatch& b = Batch();
+  b.step = StepKey();
+  b.cast = true;
+  b.commands.clear();
+  b.groupSizes.clear();
+  const eng::Rigidbody* group = nullptr;
+  size_t live = 0;
+  for (const eng::Ref<WheelController>& ref : b.wheels) {
+    WheelController* w = ref.get();
+    if (!w) continue;
+    b.wheels[live++] = ref;
+    w->batchFirst_ = -1;
+    if (!w->initialized_ || !w->isActiveAndEnabled() || !w->parentRigidbody || w->parentRigidbody->IsSleeping())
+      continue;
+    const size_t at = b.commands.size();
+    b.commands.resize(at + w->wheelHits.size());
+    const size_t n = w->RayCommands(b.commands.data() + at);
+    b.commands.resize(at + n);
+    w->batchFirst_ = static_cast<long long>(at);
+    // A car's wheels wake one after another: one group per car.
+    if (w->parentRigidbody == group)
+      b.groupSizes.back() += uint32_t(n);
+    else
+      b.groupSizes.push_back(uint32_t(n));
+    group = w->parentRigidbody;
+  }
+  b.wheels.resize(live);
+  b.hits.resize(b.commands.size());
+  eng::Physics::RaycastGroups(b.commands, b.groupSizes, b.hits);
+}
+
+bool WheelController::TakeBatchedHits(size_t n) {
+  StepBatch& b = Batch();
+  if (!b.cast || b.step != StepKey()) CastStepBatch();
+  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.commands.size()) return false;
+  const size_t first = size_t(batchFirst_);
+  batchFirst_ = -1;  // once per step
+  for (size_t i = 0; i < n; ++i)
+    if (!SameRay(b.commands[first + i], raycastCommands_[i])) return false;
+  std::copy_n(b.hits.begin() + static_cast<std::ptrdiff_t>(first), n, raycastHits_.begin());
+  return true;
+}
+
+void WheelController::HitUpdate() {
+  const float r = wheel.tireRadius;
   const float T = spring.maxLength - spring.length;
   rayLength = T + 2.1f * r;
   minDistRayIndex = -1;
   hasHit = false;
   offsetPrecalc_ = transformPosition_ - transformUp_ * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
+  for (WheelHit& h : wheelHits) h.valid = false;
+  const size_t n = RayCommands(raycastCommands_.data());
+  if (!TakeBatchedHits(n)) {
+    eng::Physics::RaycastBatch(std::span<const eng::RaycastCommand>(raycastCommands_.data(), n),
+                               std::span<eng::RaycastHit>(raycastHits_.data(), n), int(n))
+        .Complete();
+  }
 
   if (!singleRay) {
-    const size_t n = wheelHits.size();
-    for (size_t i = 0; i < n; ++i) {
-      WheelHit& h = wheelHits[i];
-      h.valid = false;
-      eng::RaycastCommand& c = raycastCommands_[i];
-      c.from = offsetPrecalc_ + wheel.forward * h.offset.y + wheel.right * h.offset.x;
-      c.direction = wheelDown;
-      c.distance = rayLength + h.curvatureOffset;
-      c.layerMask = rayMask_;
-      c.queryTriggerInteraction = eng::QueryTriggerInteraction::Ignore;
-    }
-    eng::Physics::RaycastBatch(std::span<const eng::RaycastCommand>(raycastCommands_.data(), n),
-                               std::span<eng::RaycastHit>(raycastHits_.data(), n), 8)
-        .Complete();
     float minDist = Mathf::Infinity;
     for (size_t i = 0; i < n; ++i) {
       const eng::RaycastHit& res = raycastHits_[i];
@@ -257,12 +356,12 @@ void WheelController::HitUpdate() {
         }
       }
     }
+    if (minDistRayIndex >= 0) eng::Physics::FillSurfaceDetails(wheelHits[size_t(minDistRayIndex)].raycastHit);
     CalculateAverageWheelHit();
   } else {
     singleWheelHit.valid = false;
-    eng::RaycastHit hit;
-    if (eng::Physics::Raycast(offsetPrecalc_, wheelDown, hit, rayLength + r, rayMask_,
-                              eng::QueryTriggerInteraction::Ignore)) {
+    const eng::RaycastHit& hit = raycastHits_[0];
+    if (hit) {
       float d = hit.distance - r - r;
       if (d <= T) {
         singleWheelHit.valid = true;

@@ -288,6 +288,14 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
  private:
   void Initialize();
   void BuildRim();
+  // This step's rays from the wheel's state as it stands, into `out` (room
+  // for every grid ray); returns how many.
+  size_t RayCommands(eng::RaycastCommand* out) const;
+  // Casts every wheel's rays of this physics step in one batch.
+  static void CastStepBatch();
+  // Copies this wheel's results out of the step's batch when its rays there
+  // are the ones it casts now.
+  bool TakeBatchedHits(size_t n);
   void HitUpdate();
   void CalculateAverageWheelHit();
   void SuspensionUpdate();
@@ -307,6 +315,8 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   // Persistent buffers of the batched scan, one slot per grid ray.
   std::vector<eng::RaycastCommand> raycastCommands_;
   std::vector<eng::RaycastHit> raycastHits_;
+  // Where this wheel's rays sit in the step's batch, -1 when not in it.
+  long long batchFirst_ = -1;
 };
 
 }  // namespace offroad

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -510,6 +511,78 @@ TEST_F(PhysicsTest, BatchMatchesSingleRays) {
     }
   }
   EXPECT_FALSE(results.back());
+}
+
+// A batch cast on many threads gives what one thread gives, to the bit: the
+// grouped rays of a few "cars" over a terrain, boxes, a hull and a body.
+TEST_F(PhysicsTest, GroupedBatchOnManyWorkersMatchesOneWorkerBitForBit) {
+  auto* tc = GameObject::Create("terrain")->AddComponent<TerrainCollider>();
+  tc->transform()->SetPosition({-40, 0, -40});
+  ASSERT_TRUE(tc->SetHeights(80, 80, 41, [] {
+    std::vector<float> h(41 * 41);
+    for (size_t i = 0; i < h.size(); ++i) h[i] = 0.5f * std::sin(float(i) * 0.37f);
+    return h;
+  }()));
+  for (int i = 0; i < 6; ++i) StaticBox("box" + std::to_string(i), {-20.0f + 7 * i, 1, 4.0f * (i % 3)}, {3, 2, 3});
+  GameObject* hull = GameObject::Create("hull");
+  hull->transform()->SetPosition({5, 1.5f, -10});
+  auto* mc = hull->AddComponent<MeshCollider>();
+  mc->SetConvex(true);
+  mc->SetMesh({{-1, 0, -1}, {1, 0, -1}, {0, 2, 0}, {-1, 0, 1}, {1, 0, 1}}, {});
+  DynamicBox("body", {-5, 2, -5}, {2, 1, 4});
+  Physics::SyncTransforms();
+
+  std::vector<RaycastCommand> cmds;
+  std::vector<uint32_t> groups;
+  for (int car = 0; car < 40; ++car) {
+    const Vector3 at(-30.0f + 1.5f * car, 4, -20.0f + float(car % 7) * 5);
+    for (int k = 0; k < 24; ++k)
+      cmds.push_back({at + Vector3(0.3f * float(k % 4), 0, 0.4f * float(k / 4)), {0.05f * float(k % 3), -1, 0}, 8,
+                      Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, k % 2 == 0});
+    groups.push_back(24);
+  }
+  auto cast = [&](int workers) {
+    Physics::SetQueryWorkers(workers);
+    std::vector<RaycastHit> out(cmds.size());
+    Physics::RaycastGroups(cmds, groups, out);
+    return out;
+  };
+  const std::vector<RaycastHit> one = cast(1), many = cast(6);
+  Physics::SetQueryWorkers(1);
+  int hits = 0;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    ASSERT_EQ(one[i].collider, many[i].collider) << i;
+    EXPECT_EQ(std::memcmp(&one[i].point, &many[i].point, sizeof(Vector3)), 0) << i;
+    EXPECT_EQ(std::memcmp(&one[i].normal, &many[i].normal, sizeof(Vector3)), 0) << i;
+    EXPECT_EQ(std::memcmp(&one[i].distance, &many[i].distance, sizeof(float)), 0) << i;
+    EXPECT_EQ(one[i].textureCoord, many[i].textureCoord) << i;
+    hits += bool(one[i]);
+    // And what a single ray gives.
+    RaycastHit single;
+    Physics::Raycast(cmds[i].from, cmds[i].direction, single, cmds[i].distance, cmds[i].layerMask,
+                     QueryTriggerInteraction::Ignore);
+    ASSERT_EQ(single.collider, one[i].collider) << i;
+    EXPECT_EQ(single.point, one[i].point) << i;
+  }
+  EXPECT_GT(hits, int(cmds.size()) / 2);
+}
+
+// Two colliders hit at the same distance: the first made wins, whatever the
+// order of the broadphase trees.
+TEST_F(PhysicsTest, EqualHitDistancesGoToTheLowerColliderId) {
+  GameObject* first = StaticBox("first", {0, 0, 0}, {2, 2, 2});
+  GameObject* second = StaticBox("second", {0, 0, 0}, {2, 2, 2});
+  GameObject* third = StaticBox("third", {0.5f, 0, 0}, {2, 2, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.2f, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), first);
+  EXPECT_NEAR(hit.distance, 4, 1e-5f);
+  // A ray into the box face is exact (no iterative cast).
+  ASSERT_TRUE(Physics::Raycast({-5, 0.3f, 0.1f}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.distance, 4.0f);
+  EXPECT_EQ(hit.normal, Vector3(-1, 0, 0));
+  (void)second;
+  (void)third;
 }
 
 TEST_F(PhysicsTest, SphereCastAndOverlaps) {

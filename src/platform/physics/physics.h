@@ -56,6 +56,9 @@ struct RaycastCommand {
   float distance = Mathf::Infinity;
   int32_t layerMask = ~(1 << 2);
   QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal;
+  // Texture coordinates and barycentrics of the hit. A caller that keeps few
+  // of many hits leaves them out and asks with Physics::FillSurfaceDetails.
+  bool surfaceDetails = true;
 };
 
 // Runs a batch of rays. The default runs them in order on the calling thread;
@@ -142,6 +145,18 @@ struct Physics {
                                          int minCommandsPerJob = 8);
   // Null restores the sequential runner.
   static void SetRaycastBatchRunner(std::shared_ptr<IRaycastBatchRunner> runner);
+  // Rays in groups of nearby rays (one car's wheels): one broadphase query
+  // per group over its rays' bounds, the groups spread over the query
+  // workers, one transform sync for all. groupSizes add up to the commands.
+  // Nothing may write to the world or the game objects meanwhile; the call
+  // returns when every result is in.
+  static RaycastBatchHandle RaycastGroups(std::span<const RaycastCommand> commands,
+                                          std::span<const uint32_t> groupSizes, std::span<RaycastHit> results);
+  static void FillSurfaceDetails(RaycastHit& hit);
+  // Threads that cast batches, the caller included; 0 restores the default
+  // (OFFROAD_WORKERS, else the machine's cores).
+  static void SetQueryWorkers(int count);
+  static int QueryWorkers();
 
   static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,

@@ -10,76 +10,10 @@
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/ray_queries.h"
 
 namespace eng::phys {
 namespace {
-
-// Rays longer than this are cut: Bullet's float maths loses millimetres past it.
-constexpr float kMaxQueryDistance = 1e4f;
-
-bool HitsTriggers(QueryTriggerInteraction q) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
-}
-
-bool Accept(const ColliderState* s, int32_t mask, bool triggers) {
-  if (!s) return false;
-  if (s->isTrigger() && !triggers) return false;
-  return (uint32_t(mask) >> uint32_t(s->collider->gameObject()->layer())) & 1u;
-}
-
-// A standalone object is judged at the broadphase. A body is judged per child
-// later, but skipped here when the mask leaves out every child's layer: a
-// car's wheel rays then never reach the narrow phase of the car's own shapes.
-bool ProxyWanted(const btBroadphaseProxy* proxy, int32_t mask, bool triggers) {
-  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (o->getUserIndex() == kKindCollider) return Accept(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers);
-  if (o->getUserIndex() != kKindBody) return false;
-  const auto* b = static_cast<const BodyState*>(o->getUserPointer());
-  if (!b) return true;
-  for (const ColliderState* c : b->children)
-    if (Accept(c, mask, triggers)) return true;
-  return false;
-}
-
-void FillHit(RaycastHit& h, ColliderState* s, const Vector3& point, const Vector3& normal, float distance) {
-  h.point = point;
-  h.normal = normal;
-  h.distance = distance;
-  h.collider = s->collider;
-  Rigidbody* rb = s->owner ? s->owner->rb : nullptr;
-  h.rigidbody = rb;
-  h.transform = rb ? rb->transform() : s->collider->transform();
-  h.textureCoord = Vector2(0, 0);
-  h.triangleIndex = -1;
-  h.barycentricCoordinate = Vector3(0, 0, 0);
-}
-
-void MeshDetails(RaycastHit& h, const ColliderState* s, const btCollisionObject* o, int triangle) {
-  if (auto* tc = dynamic_cast<const TerrainCollider*>(s->collider)) {
-    Vector3 local = tc->transform()->InverseTransformPoint(h.point);
-    h.textureCoord = Vector2(tc->width() > 0 ? local.x / tc->width() : 0, tc->depth() > 0 ? local.z / tc->depth() : 0);
-    return;
-  }
-  if (triangle < 0 || size_t(triangle) * 3 + 2 >= s->meshTriangles.size()) return;
-  h.triangleIndex = triangle;
-  const btTransform inv = o->getWorldTransform().inverse();
-  Vector3 p = FromBt(inv * ToBt(h.point));
-  const size_t i0 = size_t(s->meshTriangles[size_t(triangle) * 3]);
-  const size_t i1 = size_t(s->meshTriangles[size_t(triangle) * 3 + 1]);
-  const size_t i2 = size_t(s->meshTriangles[size_t(triangle) * 3 + 2]);
-  const Vector3 a = s->meshVertices[i0], b = s->meshVertices[i1], c = s->meshVertices[i2];
-  const Vector3 v0 = b - a, v1 = c - a, v2 = p - a;
-  const float d00 = glm::dot(v0, v0), d01 = glm::dot(v0, v1), d11 = glm::dot(v1, v1);
-  const float d20 = glm::dot(v2, v0), d21 = glm::dot(v2, v1);
-  const float den = d00 * d11 - d01 * d01;
-  if (std::abs(den) < 1e-12f) return;
-  const float v = (d11 * d20 - d01 * d21) / den;
-  const float w = (d00 * d21 - d01 * d20) / den;
-  const float u = 1 - v - w;
-  h.barycentricCoordinate = Vector3(u, v, w);
-  if (s->meshUv.size() == s->meshVertices.size())
-    h.textureCoord = s->meshUv[i0] * u + s->meshUv[i1] * v + s->meshUv[i2] * w;
-}
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
@@ -200,6 +134,17 @@ class SequentialRunner final : public IRaycastBatchRunner {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dirIn, float maxDistance, int32_t mask,
                            QueryTriggerInteraction q, RaycastHit* closest, std::vector<RaycastHit>* all) {
+  if (!all) {
+    // The closest hit takes the same path as the batches, so a ray gives
+    // the same answer cast alone or in a batch on any thread.
+    PreparedRay ray;
+    if (!PrepareRay(origin, dirIn, maxDistance, mask, q, true, ray)) return false;
+    RaycastHit hit;
+    CastGroup(std::span<const PreparedRay>(&ray, 1), std::span<RaycastHit>(&hit, 1), RayWorkers::Get().callerScratch());
+    if (!hit) return false;
+    if (closest) *closest = hit;
+    return true;
+  }
   const float len = glm::length(dirIn);
   if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
   const Vector3 dir = dirIn / len;
@@ -361,15 +306,84 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   return out;
 }
 
+namespace {
+
+bool g_customRunner = false;
+
+struct GroupBatch {
+  std::span<const RaycastCommand> commands;
+  std::span<RaycastHit> results;
+  std::vector<phys::PreparedRay> rays;
+  std::vector<uint32_t> firsts;  // first command of each group, and the end
+};
+
+GroupBatch& Batch() {
+  static GroupBatch b;
+  return b;
+}
+
+void CastOneGroup(void* ctx, size_t g, phys::RayScratch& scratch) {
+  auto& b = *static_cast<GroupBatch*>(ctx);
+  const uint32_t first = b.firsts[g], end = b.firsts[g + 1];
+  phys::CastGroup(std::span<const phys::PreparedRay>(b.rays.data() + first, end - first),
+                  b.results.subspan(first, end - first), scratch);
+}
+
+// Groups of `groupSize` consecutive commands, or the given sizes.
+void CastGroups(std::span<const RaycastCommand> commands, std::span<RaycastHit> results, uint32_t groupSize,
+                std::span<const uint32_t> sizes) {
+  GroupBatch& b = Batch();
+  b.commands = commands;
+  b.results = results;
+  b.rays.resize(commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const RaycastCommand& c = commands[i];
+    phys::PrepareRay(c.from, c.direction, c.distance, c.layerMask, c.queryTriggerInteraction, c.surfaceDetails,
+                     b.rays[i]);
+  }
+  b.firsts.clear();
+  uint32_t at = 0;
+  for (size_t g = 0; at < commands.size(); ++g) {
+    b.firsts.push_back(at);
+    uint32_t n = sizes.empty() ? groupSize : g < sizes.size() ? sizes[g] : uint32_t(commands.size()) - at;
+    at = std::min<uint32_t>(uint32_t(commands.size()), at + std::max<uint32_t>(n, 1));
+  }
+  b.firsts.push_back(at);
+  phys::RayWorkers::Get().Run(b.firsts.size() - 1, CastOneGroup, &b);
+}
+
+}  // namespace
+
 RaycastBatchHandle Physics::RaycastBatch(std::span<const RaycastCommand> commands, std::span<RaycastHit> results,
                                          int minCommandsPerJob) {
   PhysicsWorld::Get().SyncIfNeeded();
   const size_t n = std::min(commands.size(), results.size());
-  Runner()->Run(commands.first(n), results.first(n), std::max(1, minCommandsPerJob));
+  if (g_customRunner)
+    Runner()->Run(commands.first(n), results.first(n), std::max(1, minCommandsPerJob));
+  else
+    CastGroups(commands.first(n), results.first(n), uint32_t(std::max(1, minCommandsPerJob)), {});
   return {};
 }
 
+RaycastBatchHandle Physics::RaycastGroups(std::span<const RaycastCommand> commands,
+                                          std::span<const uint32_t> groupSizes, std::span<RaycastHit> results) {
+  PhysicsWorld::Get().SyncIfNeeded();
+  const size_t n = std::min(commands.size(), results.size());
+  if (g_customRunner)
+    Runner()->Run(commands.first(n), results.first(n), 1);
+  else
+    CastGroups(commands.first(n), results.first(n), 1, groupSizes);
+  return {};
+}
+
+void Physics::FillSurfaceDetails(RaycastHit& hit) { phys::FillSurfaceDetails(hit); }
+
+void Physics::SetQueryWorkers(int count) { phys::RayWorkers::Get().SetCount(count); }
+
+int Physics::QueryWorkers() { return phys::RayWorkers::Get().count(); }
+
 void Physics::SetRaycastBatchRunner(std::shared_ptr<IRaycastBatchRunner> runner) {
+  g_customRunner = runner != nullptr;
   Runner() = runner ? std::move(runner) : std::make_shared<phys::SequentialRunner>();
 }
 
