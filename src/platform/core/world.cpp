@@ -109,8 +109,12 @@ void World::RunFor(double seconds, double dt) {
 
 void World::RunFrame() {
   auto runStage = [this](FrameStage s) {
-    auto hooks = hooks_[int(s)];
+    // A copy, since a hook may add or remove hooks; kept per stage so a
+    // frame allocates nothing for it once warm.
+    auto& hooks = stageRun_[int(s)];
+    hooks.assign(hooks_[int(s)].begin(), hooks_[int(s)].end());
     for (auto& h : hooks) h.f();
+    hooks.clear();
   };
   ++Time::frameCount;
   MainThread::Drain();

@@ -134,6 +134,7 @@ class World {
     std::function<void()> f;
   };
   std::vector<Hook> hooks_[int(FrameStage::Count)];
+  std::vector<Hook> stageRun_[int(FrameStage::Count)];  // the copy a stage runs from
   int nextHookId_ = 0;
   std::vector<std::string> sceneList_;
   SceneInfo activeScene_;
