@@ -6,6 +6,7 @@
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 void LoadScene(benchmark::State& state, const char* scene) {
   eng::ResetAllStatics();
   eng::World::Get().Reset();
+  eng::InstallPhysics();
   eng::Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!eng::World::Get().LoadSceneList(&error) || !eng::World::Get().LoadSceneNow(scene, &error))

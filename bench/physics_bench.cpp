@@ -7,6 +7,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/install.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
@@ -37,7 +38,7 @@ std::vector<RaycastCommand> WheelLikeRays(int n) {
 }
 
 void BM_RaycastHeightfield(benchmark::State& state) {
-  testing::ScopedWorld sw;
+  testing::ScopedWorld sw{InstallPhysics};
   MakeTerrain();
   auto cmds = WheelLikeRays(4096);
   Physics::SyncTransforms();
@@ -52,7 +53,7 @@ void BM_RaycastHeightfield(benchmark::State& state) {
 BENCHMARK(BM_RaycastHeightfield);
 
 void BM_RaycastBatchHeightfield(benchmark::State& state) {
-  testing::ScopedWorld sw;
+  testing::ScopedWorld sw{InstallPhysics};
   MakeTerrain();
   auto cmds = WheelLikeRays(int(state.range(0)));
   std::vector<RaycastHit> results(cmds.size());
@@ -65,7 +66,7 @@ void BM_RaycastBatchHeightfield(benchmark::State& state) {
 BENCHMARK(BM_RaycastBatchHeightfield)->Arg(64)->Arg(1024);
 
 void BM_StepBoxes(benchmark::State& state) {
-  testing::ScopedWorld sw;
+  testing::ScopedWorld sw{InstallPhysics};
   GameObject* ground = GameObject::Create("ground");
   ground->transform()->SetPosition({0, -0.5f, 0});
   ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});

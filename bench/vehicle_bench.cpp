@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "platform/math/random.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/install.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle/vehicle_controller.h"
@@ -107,6 +108,7 @@ class Fleet {
   Fleet(int n, bool singleRay) {
     eng::ResetAllStatics();
     eng::World::Get().Reset();
+    eng::InstallPhysics();
     eng::World::Get().lockstep = true;
     eng::Time::fixedDeltaTime = kDt;
     eng::Random::InitState(1);

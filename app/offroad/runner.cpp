@@ -15,6 +15,7 @@
 #include "platform/localization/localization.h"
 #include "platform/log/log.h"
 #include "platform/math/random.h"
+#include "platform/physics/install.h"
 #include "platform/services/games_service.h"
 #include "platform/services/services.h"
 #include "platform/services/services_file.h"
@@ -301,6 +302,7 @@ int Run(const Options& opt, FrontEnd* fe) {
 
   if (opt.seed) Random::InitState(*opt.seed);
   World& world = World::Get();
+  InstallPhysics();
   // A window plays in real time unless the run asked for a fixed frame time.
   std::shared_ptr<SimulatedClock> clock;
   if (fe && !opt.dtGiven) world.SetClock(std::make_shared<WallClock>());

@@ -191,6 +191,58 @@ TEST_F(Routines, AChildThatStopsItsParentLeavesItStopped) {
   }
 }
 
+// The frame calls its stages by name, in the documented order; each place
+// is filled by what was installed.
+TEST(Frame, StagesRunInTheDocumentedOrder) {
+  static std::vector<std::string> order;
+  struct Services : IServiceAnswers {
+    void Deliver() override { order.push_back("services"); }
+  } services;
+  struct Sampler : IInputSampler {
+    void Sample() override { order.push_back("input"); }
+  } input;
+  struct Rays : IRayPass {
+    void Run() override { order.push_back("rays"); }
+  } rays;
+  struct Physics : IPhysicsStep {
+    void Step(float dt) override { order.push_back(dt == Time::fixedDeltaTime ? "physics" : "physics-bad-dt"); }
+  } physics;
+  struct Audio : IAudioStage {
+    void Advance(float) override { order.push_back("audio"); }
+  } audio;
+  struct Renderer : IRenderer {
+    void Render() override { order.push_back("render"); }
+  } renderer;
+  struct Store : IStoreCommit {
+    void Commit() override { order.push_back("store"); }
+  } store;
+  struct Hooks : Behaviour {
+    void Start() override { StartRoutine(Ends()); }
+    void FixedUpdate() override { order.push_back("FixedUpdate"); }
+    void Update() override { order.push_back("Update"); }
+    void LateUpdate() override { order.push_back("LateUpdate"); }
+    Routine Ends() {
+      for (;;) {
+        co_await EndOfFrame();
+        order.push_back("EndOfFrame");
+      }
+    }
+  };
+  testing::ScopedWorld sw;
+  World::Get().stages = {&services, &input, &rays, &physics, &audio, &renderer, &store};
+  GameObject::Create("h")->AddComponent<Hooks>();
+  sw.Frames(1);
+  order.clear();
+  sw.Frames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"services", "input", "rays", "FixedUpdate", "physics", "Update",
+                                             "LateUpdate", "audio", "render", "EndOfFrame", "store"}));
+  World::Get().stages = {};
+  order.clear();
+  sw.Frames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate", "EndOfFrame"}))
+      << "an empty place is left out";
+}
+
 TEST(Frame, ClocksScaleCapAndLockstep) {
   testing::ScopedWorld sw(false);
   World::Get().Step(0.5);  // one long frame

@@ -12,6 +12,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/install.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -24,7 +25,7 @@ constexpr float kDt = 0.02f;
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  testing::ScopedWorld sw;
+  testing::ScopedWorld sw{InstallPhysics};
 
   GameObject* StaticBox(const std::string& name, Vector3 pos, Vector3 size, int layer = 0) {
     GameObject* go = GameObject::Create(name);
@@ -841,6 +842,40 @@ TEST_F(PhysicsTest, MovingAnAncestorByCodeMovesTheCollidersBelow) {
   sw.Frames(1);
   ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.point.y, 3.1f, 1e-4f);
+}
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+// Physics is installed, not linked in: without it a scene with a body or a
+// collider is refused with a message, and with it the frame steps bodies.
+TEST(PhysicsInstall, ASceneWithABodyNeedsPhysicsInstalled) {
+  const auto root = std::filesystem::temp_directory_path() / ("offroad-phys-install-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Body.json") << R"({"objects": [
+    {"id": 1, "name": "crate", "transform": {"position": [0, 5, 0]},
+     "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}]})";
+  {
+    testing::ScopedWorld sw;
+    Assets::SetRoot(root.string());
+    std::string err;
+    EXPECT_FALSE(World::Get().LoadSceneNow("Body", &err));
+    EXPECT_NE(err.find("Body.json: object 'crate' (id 1): component 'BoxCollider': needs physics"), std::string::npos)
+        << err;
+    EXPECT_TRUE(World::Get().objects().empty());
+  }
+  {
+    testing::ScopedWorld sw(InstallPhysics);
+    Assets::SetRoot(root.string());
+    std::string err;
+    ASSERT_TRUE(World::Get().LoadSceneNow("Body", &err)) << err;
+    sw.Frames(10);
+    EXPECT_LT(GameObject::Find("crate")->transform()->position().y, 5.0f) << "the installed step moves the body";
+  }
+  testing::ScopedWorld sw;
+  EXPECT_FALSE(World::Get().physicsInstalled()) << "a reset takes physics out again";
+  std::filesystem::remove_all(root);
 }
 }  // namespace
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
 #include "platform/testing/scoped_world.h"
@@ -42,6 +43,7 @@ inline bool UntilFirstSync(eng::testing::ScopedWorld& sw, int maxFrames = 120) {
 
 inline bool LoadGameScene(std::string* error) {
   eng::Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
+  eng::InstallPhysics();
   if (!eng::World::Get().LoadSceneList(error)) return false;
   return eng::World::Get().LoadSceneNow("Game", error);
 }

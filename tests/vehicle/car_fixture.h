@@ -13,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
@@ -174,7 +175,7 @@ class CarWorld {
   void Seconds(float s) { sw.Frames(int(s / eng::Time::fixedDeltaTime + 0.5f)); }
   float Speed() const { return eng::Vec3::Magnitude(rb->velocity()); }
 
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::filesystem::path root_;
   bool loaded = false;
   eng::GameObject* go = nullptr;

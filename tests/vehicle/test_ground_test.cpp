@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "vehicle/center_of_mass.h"
 #include "vehicle/ground_detection.h"
@@ -18,7 +19,7 @@ namespace offroad {
 namespace {
 
 TEST(TestGround, KeyboardDrivesThePlayersCar) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
   std::string err;
   ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
@@ -53,7 +54,7 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
 // back by itself after the timeout, about its centre of mass with x and z
 // held, and its telemetry line shows the tilt falling.
 TEST(TestGround, ParkedCarOnItsRoofRightsItself) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
   eng::Log::Capture log;
   std::string err;
@@ -124,7 +125,7 @@ TEST(TestGround, StandingCarIsQuiet) {
   };
   for (const Case& c : {Case{"flat", false}, Case{"slope", true}}) {
     SCOPED_TRACE(c.name);
-    eng::testing::ScopedWorld sw;
+    eng::testing::ScopedWorld sw{eng::InstallPhysics};
     eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
     std::string err;
     ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;

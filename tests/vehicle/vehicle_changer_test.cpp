@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
@@ -45,7 +46,7 @@ class Changer : public ::testing::Test {
     for (auto* c : cars) a.push_back(c->active);
     return a;
   }
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::filesystem::path root_;
   VehicleChanger* changer = nullptr;
   std::vector<VehicleController*> cars;

@@ -161,9 +161,6 @@ void ResetAudioStatics() {
 }
 ENG_STATIC_RESET(ResetAudioStatics);
 
-// Audio runs in real time: a paused game (time scale 0) keeps its music.
-const int g_audioHook =
-    World::Get().AddStageHook(FrameStage::Render, [] { AudioSource::AdvanceAll(Time::unscaledDeltaTime); });
 
 }  // namespace
 

@@ -106,7 +106,7 @@ class AudioSource : public Behaviour {
   int playCount() const { return playCount_; }
   const std::vector<std::string>& oneShots() const { return oneShotLog_; }
 
-  // Advances every source; called by the frame at FrameStage::Render.
+  // Advances every source by real time; called by the frame's audio stage.
   static void AdvanceAll(float dt);
 
   void OnEnable() override;

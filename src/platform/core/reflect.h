@@ -31,6 +31,8 @@ struct TypeInfo {
   std::unique_ptr<Component> (*create)() = nullptr;
   uint32_t hooks = 0;
   int executionOrder = 0;
+  // Lives in the physics world: a scene holding one needs physics installed.
+  bool needsPhysics = false;
   // Reads the fields present in `obj` (others keep their values).
   void (*read)(Component*, const nlohmann::json& obj, LoadContext&) = nullptr;
   // Calls a listed method with an optional argument; false and `error` set

@@ -324,6 +324,7 @@ struct TypeRegistrar {
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     t.hooks = HookMaskOf<T>();
     t.executionOrder = ExecutionOrderOf<T>();
+    if constexpr (requires { T::kNeedsPhysics; }) t.needsPhysics = T::kNeedsPhysics;
     t.read = [](Component* c, const json& j, LoadContext& ctx) {
       JsonReader r(j, ctx);
       if constexpr (VisitableRecord<T>) static_cast<T*>(c)->Visit(r);

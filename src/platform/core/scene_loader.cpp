@@ -221,6 +221,8 @@ class Builder {
       const TypeInfo* t = FindType(type);
       if (!t) ctx_.Fail("unknown component type");
       if (!t->create) ctx_.Fail("this type cannot be added from a file");
+      if (t->needsPhysics && !World::Get().physicsInstalled())
+        ctx_.Fail("needs physics, and none is installed (eng::InstallPhysics() at start-up)");
       Component* c = World::Get().AttachLoaded(go, t);
       ReadComponentFields(c, cj);
     }

@@ -40,7 +40,7 @@ World& World::Get() {
   return w;
 }
 
-World::World() : clock_(std::make_shared<SimulatedClock>()) {}
+World::World() : stages(PlatformFrameStages()), clock_(std::make_shared<SimulatedClock>()) {}
 
 void World::Reset() {
   for (auto& r : routines_)
@@ -57,6 +57,7 @@ void World::Reset() {
   destroyQueue_.clear();
   // Children before parents is not needed: nothing runs while freeing.
   objects_.clear();
+  stages = PlatformFrameStages();
   Time::Reset();
   clock_ = std::make_shared<SimulatedClock>();
   lastNow_ = 0;
@@ -82,16 +83,6 @@ void World::SetClock(std::shared_ptr<IClock> clock) {
 
 SimulatedClock* World::simulatedClock() const { return dynamic_cast<SimulatedClock*>(clock_.get()); }
 
-int World::AddStageHook(FrameStage stage, std::function<void()> f) {
-  hooks_[int(stage)].push_back({++nextHookId_, std::move(f)});
-  return nextHookId_;
-}
-
-void World::RemoveStageHook(FrameStage stage, int id) {
-  auto& h = hooks_[int(stage)];
-  h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
-}
-
 // ---------------------------------------------------------------------------
 // The frame
 
@@ -107,19 +98,15 @@ void World::RunFor(double seconds, double dt) {
   while (clock_->Now() < end) Step(dt);
 }
 
+// The whole frame, in the order docs/architecture.md states.
 void World::RunFrame() {
-  auto runStage = [this](FrameStage s) {
-    // A copy, since a hook may add or remove hooks; kept per stage so a
-    // frame allocates nothing for it once warm.
-    auto& hooks = stageRun_[int(s)];
-    hooks.assign(hooks_[int(s)].begin(), hooks_[int(s)].end());
-    for (auto& h : hooks) h.f();
-    hooks.clear();
-  };
   ++Time::frameCount;
-  MainThread::Drain();
-  runStage(FrameStage::Input);
+  // 1. Service answers queued since the last frame.
+  if (stages.services) stages.services->Deliver();
+  // 2. Input for the frame.
+  if (stages.input) stages.input->Sample();
 
+  // 3. Clocks.
   const double now = clock_->Now();
   double raw = now - lastNow_;
   if (raw < 0) raw = 0;
@@ -132,20 +119,10 @@ void World::RunFrame() {
   Time::deltaTime = float(scaled);
   Time::time += scaled;
   accumulator_ += scaled;
+  DestroyDueDelayed();
 
-  // Delayed destruction is due in game time.
-  if (!delayed_.empty()) {
-    auto due = delayed_;
-    delayed_.clear();
-    for (auto& d : due) {
-      if (!d.target) continue;
-      if (Time::time + kTimeSlack >= d.at)
-        Destroy(d.target.get());
-      else
-        delayed_.push_back(d);
-    }
-  }
-
+  // 4. Fixed steps: the batched ray pass, FixedUpdate, one physics step with
+  // its contact hooks, routines waiting for the fixed step.
   RunPendingStarts();
   const double fdt = Time::fixedDeltaTime;
   const float frameDt = Time::deltaTime;
@@ -155,8 +132,9 @@ void World::RunFrame() {
     Time::inFixedTimeStep = true;
     Time::fixedTime += fdt;
     Time::deltaTime = float(fdt);
+    if (stages.rayPass) stages.rayPass->Run();
     RunHooks(kHookFixedUpdate);
-    runStage(FrameStage::PhysicsStep);
+    if (stages.physics) stages.physics->Step(Time::fixedDeltaTime);
     ResumeRoutines(kPhaseFixed);
     Time::inFixedTimeStep = false;
     RunPendingStarts();
@@ -164,11 +142,16 @@ void World::RunFrame() {
   if (accumulator_ < 0) accumulator_ = 0;
   Time::deltaTime = frameDt;
 
+  // 5. Update, routines, LateUpdate.
   RunPendingStarts();
   RunHooks(kHookUpdate);
   ResumeRoutines(kPhaseUpdate);
   RunHooks(kHookLateUpdate);
-  runStage(FrameStage::Render);
+
+  // 6. Audio and drawing, end-of-frame routines, deferred destruction, a
+  // requested scene load, the store's commit.
+  if (stages.audio) stages.audio->Advance(Time::unscaledDeltaTime);
+  if (stages.renderer) stages.renderer->Render();
   ResumeRoutines(kPhaseEndOfFrame);
   ProcessDestroyQueue();
   if (hasPendingScene_) {
@@ -176,7 +159,24 @@ void World::RunFrame() {
     std::string err;
     if (!DoLoadScene(pendingScene_, pendingIndex_, &err)) Log::Error(err);
   }
-  runStage(FrameStage::EndFrame);
+  if (stages.store) stages.store->Commit();
+}
+
+// Delayed destruction is due in game time.
+void World::DestroyDueDelayed() {
+  if (delayed_.empty()) return;
+  // By index, keeping what is not yet due in place: an OnDisable may queue
+  // more delays, which are appended and looked at in this pass too.
+  size_t keep = 0;
+  for (size_t i = 0; i < delayed_.size(); ++i) {
+    DelayedDestroy d = delayed_[i];
+    if (!d.target) continue;
+    if (Time::time + kTimeSlack >= d.at)
+      Destroy(d.target.get());
+    else
+      delayed_[keep++] = d;
+  }
+  delayed_.resize(keep);
 }
 
 void World::MergePendingLists() {
@@ -242,6 +242,9 @@ GameObject* World::NewObject(std::string name, Transform* parent) {
 
 void World::OnComponentAttached(Component* c) {
   c->creationSeq_ = ++seq_;
+  if (c->type() && c->type()->needsPhysics && !physicsInstalled())
+    Log::Warning("'" + c->gameObject_->name + "': a " + c->type()->name +
+                 " added while no physics is installed (eng::InstallPhysics()) will not move or collide");
   for (uint32_t bit : {kHookFixedUpdate, kHookUpdate, kHookLateUpdate})
     if (c->hooks_ & bit) pendingLists_[HookIndex(bit)].push_back(c);
   GameObject* go = c->gameObject_;
@@ -556,8 +559,6 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
   }
   // Unloading runs in the old scene: what OnDisable creates goes with it.
   activeScene_ = previous;
-  auto hooks = hooks_[int(FrameStage::SceneUnload)];
-  for (auto& h : hooks) h.f();
   // By index: OnDisable may create objects, and those belong to the old scene too.
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/frame_stages.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
@@ -13,16 +14,6 @@
 namespace eng {
 
 struct RoutineState;
-
-// Points of the frame where subsystems of the platform plug in.
-enum class FrameStage {
-  Input,         // after service answers, before clocks advance
-  PhysicsStep,   // once per fixed step, after FixedUpdate (step, then contacts)
-  Render,        // after LateUpdate (audio, drawing)
-  EndFrame,      // after deferred destruction and scene loads (store commit)
-  SceneUnload,   // before the objects of a scene are freed
-  Count
-};
 
 struct SceneInfo {
   std::string name;
@@ -52,8 +43,11 @@ class World {
   // Runs frames of dt until `seconds` of clock time have passed.
   void RunFor(double seconds, double dt);
 
-  int AddStageHook(FrameStage stage, std::function<void()> f);
-  void RemoveStageHook(FrameStage stage, int id);
+  // What fills the frame's stages (frame_stages.h). Reset() puts the
+  // platform's own back and leaves physics out, so each test installs what
+  // it runs on.
+  FrameStages stages;
+  bool physicsInstalled() const { return stages.physics != nullptr; }
 
   // --- objects ---
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -101,6 +95,7 @@ class World {
  private:
   World();
   void RunHooks(uint32_t bit);
+  void DestroyDueDelayed();
   void MergePendingLists();
   void RunPendingStarts();
   void ResumeRoutines(int phase);
@@ -129,13 +124,6 @@ class World {
   };
   std::vector<DelayedDestroy> delayed_;
   std::vector<Object*> destroyQueue_;
-  struct Hook {
-    int id;
-    std::function<void()> f;
-  };
-  std::vector<Hook> hooks_[int(FrameStage::Count)];
-  std::vector<Hook> stageRun_[int(FrameStage::Count)];  // the copy a stage runs from
-  int nextHookId_ = 0;
   std::vector<std::string> sceneList_;
   SceneInfo activeScene_;
   std::string pendingScene_;

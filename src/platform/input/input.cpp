@@ -208,7 +208,6 @@ bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
 void ResetInput() { S() = State(); }
 ENG_STATIC_RESET(ResetInput);
 
-const int g_sampleHook = World::Get().AddStageHook(FrameStage::Input, [] { Input::Sample(); });
 
 }  // namespace
 

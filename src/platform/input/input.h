@@ -1,7 +1,7 @@
 #pragma once
 // Input as the game reads it: touches, keys, mouse, named axes and device
 // tilt. The windowed front-end and the headless runner write into InputFeed;
-// each frame, at FrameStage::Input, the feed is sampled into what Input
+// each frame, at the frame's input stage, the feed is sampled into what Input
 // answers for the whole frame.
 #include <string>
 #include <string_view>
@@ -93,7 +93,7 @@ struct Input {
   static void UseDefaultMap();
   static std::vector<std::string> axisNames();
 
-  // Called by the frame at FrameStage::Input; tests need not call it.
+  // Called by the frame at the frame's input stage; tests need not call it.
   static void Sample();
 };
 

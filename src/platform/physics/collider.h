@@ -47,6 +47,7 @@ struct PhysicMaterial {
 
 class Collider : public Behaviour {
  public:
+  static constexpr bool kNeedsPhysics = true;
   ~Collider() override;
 
   bool isTrigger() const { return isTrigger_; }

@@ -8,6 +8,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/physics/install.h"
 #include "platform/physics/physics_world.h"
 
 namespace eng {
@@ -481,7 +482,7 @@ float HingeJoint::angle() const {
 }
 
 // ---------------------------------------------------------------------------
-// Registration, the frame stage, resets
+// Registration, installing the frame stage, resets
 
 ENG_REGISTER_COMPONENT(Rigidbody);
 ENG_REGISTER_COMPONENT(BoxCollider);
@@ -493,12 +494,15 @@ ENG_REGISTER_COMPONENT(HingeJoint);
 ENG_REGISTER_COMPONENT(ConfigurableJoint);
 
 namespace {
-struct PhysicsStage {
-  PhysicsStage() {
-    World::Get().AddStageHook(FrameStage::PhysicsStep, [] { PhysicsWorld::Get().Step(Time::fixedDeltaTime); });
-  }
-} g_stage;
+struct PhysicsStage final : IPhysicsStep {
+  void Step(float dt) override { PhysicsWorld::Get().Step(dt); }
+};
 }  // namespace
+
+void InstallPhysics() {
+  static PhysicsStage stage;
+  World::Get().stages.physics = &stage;
+}
 
 ENG_STATIC_RESET([] {
   Physics::gravity = Vector3(0, -9.81f, 0);

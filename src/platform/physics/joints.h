@@ -28,6 +28,7 @@ struct JointLimits {
 
 class Joint : public Component {
  public:
+  static constexpr bool kNeedsPhysics = true;
   ~Joint() override;
 
   Rigidbody* connectedBody() const { return connectedBody_.get(); }

@@ -50,6 +50,7 @@ enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, Con
 
 class Rigidbody final : public Component {
  public:
+  static constexpr bool kNeedsPhysics = true;
   Rigidbody();
   ~Rigidbody() override;
 

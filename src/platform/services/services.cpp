@@ -20,12 +20,13 @@ struct Timed {
 };
 std::vector<Timed> g_timed;
 uint64_t g_seq = 0;
-bool g_hooked = false;
 
 // Clocks add float frame times; a deadline this close counts as reached.
 constexpr double kSlack = 1e-4;
 
-void PostDue() {
+}  // namespace
+
+void Services::QueueDueAnswers() {
   if (g_timed.empty()) return;
   const double now = World::Get().clock().Now();
   std::vector<Timed> due;
@@ -37,6 +38,8 @@ void PostDue() {
             [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
   for (auto& t : due) MainThread::Post(std::move(t.f));
 }
+
+namespace {
 
 ENG_STATIC_RESET([] {
   g_dataDir.clear();
@@ -64,11 +67,6 @@ void Services::PostAfter(double delaySeconds, std::function<void()> f) {
   if (!(delaySeconds > 0)) {
     MainThread::Post(std::move(f));
     return;
-  }
-  if (!g_hooked) {
-    // Hooks outlive World::Reset, so one registration serves the process.
-    World::Get().AddStageHook(FrameStage::Input, PostDue);
-    g_hooked = true;
   }
   g_timed.push_back({World::Get().clock().Now() + delaySeconds, ++g_seq, std::move(f)});
 }

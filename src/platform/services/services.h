@@ -30,6 +30,9 @@ class Services {
   static void PostAfter(double delaySeconds, std::function<void()> f);
   // Timed answers not yet posted.
   static size_t PendingTimed();
+  // Queues the timed answers that are due for the next frame's delivery;
+  // called by the frame.
+  static void QueueDueAnswers();
 };
 
 namespace detail {

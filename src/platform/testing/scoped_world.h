@@ -1,6 +1,8 @@
 #pragma once
 // A clean process state for one test: every registered static reset, no
-// objects, a simulated clock in lockstep at the default fixed step.
+// objects, the platform's own frame stages, a simulated clock in lockstep at
+// the default fixed step. A test on physics installs it with one call:
+//   eng::testing::ScopedWorld sw(eng::InstallPhysics);
 #include <string>
 
 #include "platform/core/statics.h"
@@ -16,6 +18,8 @@ class ScopedWorld {
     World::Get().lockstep = lockstep;
     savedRoot_ = Assets::Root();
   }
+  // `install` puts further stages in (eng::InstallPhysics).
+  explicit ScopedWorld(void (*install)(), bool lockstep = true) : ScopedWorld(lockstep) { install(); }
   ~ScopedWorld() {
     World::Get().Reset();
     ResetAllStatics();
