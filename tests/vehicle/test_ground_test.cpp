@@ -195,7 +195,7 @@ TEST(TestGround, CarAtRestOnTheSlopeStaysPut) {
                         Case{"manual in first, facing uphill", true, false, true},
                         Case{"manual in first, facing downhill", false, false, true}}) {
     SCOPED_TRACE(c.name);
-    eng::testing::ScopedWorld sw;
+    eng::testing::ScopedWorld sw{eng::InstallPhysics};
     eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
     std::string err;
     ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;

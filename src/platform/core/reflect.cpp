@@ -1,5 +1,7 @@
 #include "platform/core/reflect.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -15,8 +17,14 @@ std::map<std::string, TypeInfo, std::less<>>& Types() {
 }  // namespace
 
 void RegisterType(TypeInfo info) {
-  auto name = info.name;
-  Types()[name] = std::move(info);
+  auto [it, fresh] = Types().try_emplace(info.name);
+  if (!fresh) {
+    // Before main: nothing else is up to report it.
+    std::fprintf(stderr, "component type '%s' is registered twice, in %s and in %s\n", info.name.c_str(),
+                 it->second.source, info.source);
+    std::_Exit(EXIT_FAILURE);
+  }
+  it->second = std::move(info);
 }
 
 namespace {

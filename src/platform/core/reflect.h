@@ -41,8 +41,11 @@ struct TypeInfo {
   // -1 when the method is unknown, else its number of parameters (0 or 1).
   int (*methodArity)(std::string_view method) = nullptr;
   std::vector<std::string> (*fieldNames)() = nullptr;
+  const char* source = "";  // the file that registers it
 };
 
+// A name registered twice stops start-up with a message naming both files:
+// scene files could not tell the two types apart.
 void RegisterType(TypeInfo info);
 // Also records the C++ type, so components added from code find their entry.
 void RegisterTypeId(std::type_index id, std::string_view name);

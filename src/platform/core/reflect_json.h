@@ -317,9 +317,10 @@ class FieldNames {
 namespace detail {
 template <class T>
 struct TypeRegistrar {
-  explicit TypeRegistrar(const char* name) {
+  TypeRegistrar(const char* name, const char* source) {
     TypeInfo t;
     t.name = name;
+    t.source = source;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     t.hooks = HookMaskOf<T>();
@@ -362,8 +363,8 @@ struct TypeRegistrar {
 #define ENG_REFLECT_CAT2(a, b) a##b
 #define ENG_REFLECT_CAT(a, b) ENG_REFLECT_CAT2(a, b)
 #define ENG_REGISTER_COMPONENT(T) \
-  static ::eng::detail::TypeRegistrar<T> ENG_REFLECT_CAT(engTypeRegistrar_, __LINE__)(#T)
+  static ::eng::detail::TypeRegistrar<T> ENG_REFLECT_CAT(engTypeRegistrar_, __LINE__)(#T, __FILE__)
 #define ENG_REGISTER_COMPONENT_AS(T, NAME) \
-  static ::eng::detail::TypeRegistrar<T> ENG_REFLECT_CAT(engTypeRegistrar_, __LINE__)(NAME)
+  static ::eng::detail::TypeRegistrar<T> ENG_REFLECT_CAT(engTypeRegistrar_, __LINE__)(NAME, __FILE__)
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
@@ -220,5 +221,8 @@ class PhysicsWorld {
   // shape carries no collider: lookups go by the collision object.
   std::map<std::array<float, 5>, std::weak_ptr<ShapeHolder>> sharedShapes_;
 };
+
+inline Transform* BodyTransform(const BodyState& b) { return b.rb->transform(); }
+inline btTransform PoseOf(const Transform* t) { return btTransform(ToBt(t->rotation()), ToBt(t->position())); }
 
 }  // namespace eng::phys

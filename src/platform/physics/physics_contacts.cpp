@@ -1,0 +1,217 @@
+// Contacts: the enter, stay and exit hooks from the diff of contacts before and after a step.
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace eng::phys {
+
+// ---------------------------------------------------------------------------
+// Contacts
+
+namespace {
+constexpr float kCollisionContactOffset = 0.01f;  // a point this close counts as touching
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (uint64_t(a) << 32) | b;
+}
+
+template <class F>
+void ForReceivers(Collider* self, F&& f) {
+  GameObject* own = self->gameObject();
+  Rigidbody* rb = self->attachedRigidbody();
+  GameObject* objs[2] = {own, rb && rb->gameObject() != own ? rb->gameObject() : nullptr};
+  for (GameObject* go : objs) {
+    if (!go || go->IsDestroying()) continue;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(go->components().size());
+    for (auto& c : go->components()) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+      Component* c = r.get();
+      if (c && !c->IsDestroying()) f(c);
+    }
+  }
+}
+
+enum class Phase { Enter, Stay, Exit };
+
+void SendTrigger(Phase p, Collider* self, Collider* other) {
+  ForReceivers(self, [&](Component* c) {
+    if (p == Phase::Enter) c->OnTriggerEnter(other);
+    else if (p == Phase::Stay) c->OnTriggerStay(other);
+    else c->OnTriggerExit(other);
+  });
+}
+
+void SendCollision(Phase p, Collider* self, const Collision& col) {
+  ForReceivers(self, [&](Component* c) {
+    if (p == Phase::Enter) c->OnCollisionEnter(col);
+    else if (p == Phase::Stay) c->OnCollisionStay(col);
+    else c->OnCollisionExit(col);
+  });
+}
+
+Collision MakeCollision(Collider* other, uint64_t id) {
+  Collision col;
+  col.collider = other;
+  col.rigidbody = other->attachedRigidbody();
+  col.gameObject = col.rigidbody ? col.rigidbody->gameObject() : other->gameObject();
+  col.transform = col.gameObject->transform();
+  col.id = id;
+  return col;
+}
+}  // namespace
+
+void PhysicsWorld::ExitPairsOf(uint32_t colliderId, bool send) {
+  std::vector<Pair> gone;
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->second.idA == colliderId || it->second.idB == colliderId) {
+      gone.push_back(it->second);
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!send) return;
+  for (Pair& p : gone) {
+    Collider* a = p.a.get();
+    Collider* b = p.b.get();
+    if (!a || !b) continue;
+    if (p.trigger) {
+      SendTrigger(Phase::Exit, a, b);
+      SendTrigger(Phase::Exit, b, a);
+    } else {
+      SendCollision(Phase::Exit, a, MakeCollision(b, p.id));
+      SendCollision(Phase::Exit, b, MakeCollision(a, p.id));
+    }
+  }
+}
+
+void PhysicsWorld::DispatchContacts() {
+  struct Event {
+    Phase phase;
+    uint64_t key;
+    uint64_t id;
+    bool trigger;
+    Ref<Collider> a, b;
+    Collision forA, forB;
+  };
+  for (auto& [k, p] : pairs_) p.seen = false;
+  std::vector<Event> events;
+  std::map<uint64_t, size_t> eventOf;  // key -> index in events, this step
+
+  const int n = dispatcher_->getNumManifolds();
+  for (int m = 0; m < n; ++m) {
+    btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
+    const int np = man->getNumContacts();
+    if (np == 0) continue;
+    const btCollisionObject* o0 = man->getBody0();
+    const btCollisionObject* o1 = man->getBody1();
+    for (int i = 0; i < np; ++i) {
+      const btManifoldPoint& pt = man->getContactPoint(i);
+      ColliderState* s0 = ColliderOf(o0, o0->getUserIndex() == kKindBody ? pt.m_index0 : -1);
+      ColliderState* s1 = ColliderOf(o1, o1->getUserIndex() == kKindBody ? pt.m_index1 : -1);
+      if (!s0 || !s1 || s0 == s1) continue;
+      // The older collider is "a": its side hears first.
+      const bool swapped = s1->id < s0->id;
+      if (swapped) std::swap(s0, s1);
+      const bool trigger = s0->isTrigger() || s1->isTrigger();
+      if (pt.getDistance() > (trigger ? 0.0f : kCollisionContactOffset)) continue;
+      const uint64_t key = PairKey(s0->id, s1->id);
+      auto ev = eventOf.find(key);
+      if (ev == eventOf.end()) {
+        auto pit = pairs_.find(key);
+        Phase phase = Phase::Stay;
+        if (pit == pairs_.end()) {
+          Pair p;
+          p.id = nextPairId_++;
+          p.idA = s0->id;
+          p.idB = s1->id;
+          p.a = s0->collider;
+          p.b = s1->collider;
+          p.trigger = trigger;
+          pit = pairs_.emplace(key, p).first;
+          phase = Phase::Enter;
+        }
+        pit->second.seen = true;
+        Event e{phase, key, pit->second.id, trigger, s0->collider, s1->collider, {}, {}};
+        if (!trigger) {
+          e.forA = MakeCollision(s1->collider, e.id);
+          e.forB = MakeCollision(s0->collider, e.id);
+          Vector3 v0 = s0->owner ? s0->owner->preStepVelocity : Vector3(0);
+          Vector3 v1 = s1->owner ? s1->owner->preStepVelocity : Vector3(0);
+          e.forA.relativeVelocity = v1 - v0;
+          e.forB.relativeVelocity = v0 - v1;
+        }
+        eventOf.emplace(key, events.size());
+        events.push_back(std::move(e));
+        ev = eventOf.find(key);
+      }
+      Event& e = events[ev->second];
+      if (e.trigger) continue;
+      // Bullet's normal points from o1 towards o0; a is s0.
+      const bool flip = swapped;
+      Vector3 n = FromBt(pt.m_normalWorldOnB);
+      Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      ContactPoint cpA{point, flip ? -n : n, e.a.get(), e.b.get(), pt.getDistance()};
+      ContactPoint cpB{point, flip ? n : -n, e.b.get(), e.a.get(), pt.getDistance()};
+      e.forA.contacts.push_back(cpA);
+      e.forB.contacts.push_back(cpB);
+      e.forA.impulse += cpA.normal * pt.getAppliedImpulse();
+      e.forB.impulse += cpB.normal * pt.getAppliedImpulse();
+    }
+  }
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (!it->second.seen) {
+      Event e{Phase::Exit, it->first, it->second.id, it->second.trigger, it->second.a, it->second.b, {}, {}};
+      if (!e.trigger && e.a && e.b) {
+        e.forA = MakeCollision(e.b.get(), e.id);
+        e.forB = MakeCollision(e.a.get(), e.id);
+      }
+      events.push_back(std::move(e));
+      it = pairs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  // Triggers first, then collisions; enter, stay, exit within each.
+  ++contactDepth_;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool wantTrigger = pass == 0;
+    for (Phase ph : {Phase::Enter, Phase::Stay, Phase::Exit}) {
+      for (Event& e : events) {
+        if (e.trigger != wantTrigger || e.phase != ph) continue;
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        if (ph != Phase::Exit) {
+          // A hook earlier in this pass may have ended the pair.
+          auto it = pairs_.find(e.key);
+          if (it == pairs_.end() || it->second.id != e.id) continue;
+        }
+        if (e.trigger) {
+          SendTrigger(ph, a, b);
+          if ((a = e.a.get()) && (b = e.b.get())) SendTrigger(ph, b, a);
+        } else {
+          SendCollision(ph, a, e.forA);
+          if ((a = e.a.get()) && (b = e.b.get())) SendCollision(ph, b, e.forB);
+        }
+      }
+    }
+  }
+  --contactDepth_;
+}
+
+}  // namespace eng::phys

@@ -1,0 +1,93 @@
+// Sync: transforms moved by code reach the physics world.
+#include "platform/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/gameobject.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+
+namespace eng::phys {
+
+// ---------------------------------------------------------------------------
+// Sync
+
+void PhysicsWorld::SyncBody(BodyState& b) {
+  Transform* t = BodyTransform(b);
+  const uint64_t v = t->version();
+  if (b.body && b.bodyInWorld && v != b.syncedVersion) {
+    TeleportBody(b, t->position(), t->rotation());
+    b.syncedVersion = v;
+  }
+}
+
+void PhysicsWorld::SyncCollider(ColliderState& s) {
+  Transform* t = s.collider->transform();
+  const uint64_t v = t->version();
+  if (v == s.syncedVersion && !s.ownerDirty && !s.shapeDirty) return;
+  if (t->lossyScale() != s.syncedScale) s.shapeDirty = true;
+  // Moved in the hierarchy: maybe under another body now.
+  if (!s.ownerDirty) {
+    Rigidbody* rb = FindOwner(s.collider);
+    if ((rb ? rb->state_ : nullptr) != s.owner) s.ownerDirty = true;
+  }
+  if (s.ownerDirty || (s.shapeDirty && !(s.owner && !s.isTrigger()))) {
+    AttachToOwner(s);
+    return;
+  }
+  s.syncedVersion = v;
+  if (s.owner && !s.isTrigger()) {
+    BodyState* b = s.owner;
+    if (s.shapeDirty) {
+      b->dirty = true;
+    } else if (!b->dirty && b->compound && s.childIndex >= 0 && s.childIndex < b->compound->getNumChildShapes()) {
+      btTransform rel = PoseOf(BodyTransform(*b)).inverse() * ColliderWorldPose(s);
+      b->compound->updateChildTransform(s.childIndex, b->comLocal.inverse() * rel, true);
+      if (b->bodyInWorld) world_->updateSingleAabb(b->body.get());
+    }
+  } else if (s.object) {
+    s.object->setWorldTransform(ColliderWorldPose(s));
+    if (s.objectInWorld) world_->updateSingleAabb(s.object.get());
+  }
+}
+
+// Bodies and colliders at or below a moved transform, parents first, so child
+// colliders are placed against where their body now is.
+void PhysicsWorld::SyncSubtree(Transform* t) {
+  for (auto& c : t->gameObject()->components()) {
+    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) SyncBody(*rb->state_);
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->state_ && col->state_->inWorld)
+      SyncCollider(*col->state_);
+  }
+  for (Transform* child : t->children()) SyncSubtree(child);
+}
+
+void PhysicsWorld::SyncTransforms(bool force) {
+  if (force || structureDirty_) {
+    structureDirty_ = false;
+    Transform::TakeChanged(changed_);  // everything is visited below
+    for (BodyState* b : bodies_) SyncBody(*b);
+    for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  } else {
+    Transform::TakeChanged(changed_);
+    if (changed_.empty()) return;
+    for (auto& r : changed_)
+      if (Transform* t = r.get()) SyncSubtree(t);
+  }
+  for (BodyState* b : bodies_)
+    if (b->dirty) RebuildBody(*b);
+  for (JointState* j : joints_) {
+    bool stale = j->dirty || !j->constraint || (j->a && j->a->generation != j->genA) ||
+                 (j->b && j->b->generation != j->genB);
+    if (stale) BuildJoint(*j);
+  }
+}
+
+}  // namespace eng::phys
