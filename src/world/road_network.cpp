@@ -1,7 +1,7 @@
 #include "world/road_network.h"
 
 #include "platform/core/gameobject.h"
-#include "platform/core/reflect_json.h"
+#include "platform/core/json_read.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/log/log.h"

@@ -13,6 +13,7 @@
 #include "platform/services/games_service.h"
 #include "platform/services/services.h"
 #include "platform/store/player_prefs.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/testing/temp_dir.h"
 
@@ -36,7 +37,7 @@ inline const char* kTinyScene = R"({ "objects": [
 ] })";
 
 struct SyncWorld {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::filesystem::path dir;
   eng::LocalGamesService* games = nullptr;
   int finished = 0;  // raises of OnInitialCloudSyncFinished

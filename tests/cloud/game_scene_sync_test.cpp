@@ -8,6 +8,7 @@
 #include "platform/localization/localization.h"
 #include "platform/services/games_service.h"
 #include "platform/store/player_prefs.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui.h"
@@ -23,7 +24,7 @@ std::string PanelText() {
 }
 
 TEST(GameSceneSync, APlayerPastTheTutorialUploadsAndThePanelSaysSo) {
-  eng::testing::ScopedWorld sw(false);
+  eng::testing::ScopedWorld sw(eng::InstallPhysics, false);
   Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
   Localization::LoadFolder(Assets::Path("localization"));
   Localization::SetLanguage("Russian");

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/services/games_service.h"
 #include "platform/store/player_prefs.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui.h"
@@ -72,7 +73,7 @@ GameSaveStruct Hostile() {
 }
 
 TEST(HostileRecord, ACloudWinWithWildValuesPlaysOn) {
-  eng::testing::ScopedWorld sw(false);
+  eng::testing::ScopedWorld sw(eng::InstallPhysics, false);
   Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
   PlayerPrefs::SetInt("TutorialPassed", 1);
   PlayerPrefs::SetInt("InitialCoins", 1);

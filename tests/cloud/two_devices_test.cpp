@@ -12,6 +12,7 @@
 
 #include "persistence/serialization.h"
 #include "platform/services/games_service.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/testing/temp_dir.h"
 
@@ -51,7 +52,7 @@ struct Cloud {
 };
 
 Cloud ReadCloud(const fs::path& dir) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   eng::LocalGamesService::SetCloudDir(dir.string());
   Cloud c;
   if (auto v = eng::LocalGamesService().GetSavedGame("MainSave")) {
@@ -101,7 +102,7 @@ TEST(TwoDevices, ARecordFromANewerBuildShowsTheUpdateMessageAndNothingGoesUp) {
   const fs::path root = eng::testing::FreshDir("newer-build");
   const fs::path cloud = root / "cloud", d = root / "d";
   {
-    eng::testing::ScopedWorld sw;
+    eng::testing::ScopedWorld sw{eng::InstallPhysics};
     eng::LocalGamesService::SetCloudDir(cloud.string());
     GameSaveStruct newer;
     newer.coins = 1;

@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/store/player_prefs.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "player_car/spawn_car.h"
 #include "shell/coins_controller.h"
@@ -42,7 +43,7 @@ struct MissionSpec {
 
 class MissionsWorld {
  public:
-  eng::testing::ScopedWorld world;
+  eng::testing::ScopedWorld world{eng::InstallPhysics};
   MissionsController* mc = nullptr;
   MainGameManager* mgr = nullptr;
   eng::GameObject* car = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "shell/content_manager.h"
 #include "world/world_terrain.h"
@@ -48,7 +49,7 @@ class MissionTable : public ::testing::Test {
     mc = MissionsController::obj.get();
     ASSERT_NE(mc, nullptr);
   }
-  eng::testing::ScopedWorld world;
+  eng::testing::ScopedWorld world{eng::InstallPhysics};
   MissionsController* mc = nullptr;
   const Mission& M(int id) { return mc->missions[size_t(id)]; }
 };

@@ -212,6 +212,7 @@ TEST(Frame, StagesRunInTheDocumentedOrder) {
   } audio;
   struct Renderer : IRenderer {
     void Render() override { order.push_back("render"); }
+    void FixedStepDone() override { order.push_back("render-step"); }
   } renderer;
   struct Store : IStoreCommit {
     void Commit() override { order.push_back("store"); }
@@ -234,8 +235,8 @@ TEST(Frame, StagesRunInTheDocumentedOrder) {
   sw.Frames(1);
   order.clear();
   sw.Frames(1);
-  EXPECT_EQ(order, (std::vector<std::string>{"services", "input", "rays", "FixedUpdate", "physics", "Update",
-                                             "LateUpdate", "audio", "render", "EndOfFrame", "store"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"services", "input", "rays", "FixedUpdate", "physics", "render-step",
+                                             "Update", "LateUpdate", "audio", "render", "EndOfFrame", "store"}));
   World::Get().stages = {};
   order.clear();
   sw.Frames(1);

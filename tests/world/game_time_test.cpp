@@ -14,6 +14,7 @@
 #include "platform/render/settings.h"
 #include "platform/render/volume.h"
 #include "platform/store/player_prefs.h"
+#include "platform/physics/install.h"
 #include "platform/testing/scoped_world.h"
 #include "shell/sound_controller.h"
 #include "world/game_time.h"
@@ -26,7 +27,7 @@ using eng::Color;
 
 class GameTimeTest : public ::testing::Test {
  protected:
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   GameTime* clock = nullptr;
   int switches = 0;
 

@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/install.h"
 #include "platform/render/material.h"
 #include "platform/render/light.h"
 #include "platform/render/settings.h"
@@ -55,7 +56,7 @@ bool HasTrigger(GameObject* go) {
 }
 
 TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::string error;
   ASSERT_TRUE(LoadScene("Game", &error)) << error;
   const std::string v = "BigMap/Venues/";
@@ -131,7 +132,7 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
 }
 
 TEST(OpenWorld, HeightsAndSurfacesOutsideTheMapAreTheEdges) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::string error;
   ASSERT_TRUE(LoadScene("Game", &error)) << error;
   WorldTerrain* t = WorldTerrain::obj.get();
@@ -159,7 +160,7 @@ std::string GroundUnder(float x, float z) {
 }
 
 TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   std::string error;
   ASSERT_TRUE(LoadScene("OpenWorld", &error)) << error;
   auto* gd = eng::FindObjectOfType<GroundDetection>();

@@ -11,9 +11,6 @@
 
 namespace eng {
 
-void ReadValue(const json& j, AnimationEventArg& out, LoadContext&) {
-  out.json = j.is_null() ? nullptr : std::make_shared<const std::string>(j.dump());
-}
 
 std::string AnimatorController::Validate() const {
   auto hasState = [this](const std::string& n) {
@@ -262,12 +259,6 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
   Ref<GameObject> go = gameObject();
   for (auto& e : events) {
     if (!go || go->IsDestroying() || IsDestroying() || state_ != stateAtStart) return;
-    json arg;
-    const json* argp = nullptr;
-    if (e.arg.json) {
-      arg = json::parse(*e.arg.json);
-      argp = &arg;
-    }
     bool received = false;
     std::vector<Component*> comps;
     for (auto& c : go->components())
@@ -277,7 +268,7 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
       if (!t || !t->methodArity || t->methodArity(e.function) < 0) continue;
       received = true;
       std::string err;
-      if (!t->invoke(c, e.function, t->methodArity(e.function) == 1 ? argp : nullptr, err))
+      if (!InvokeMethod(c, e.function, t->methodArity(e.function) == 1 ? e.arg.json.get() : nullptr, err))
         Log::Error("AnimationEvent '" + e.function + "' on '" + go->name + "': " + err);
     }
     if (!received) Log::Error("AnimationEvent '" + e.function + "' on '" + go->name + "' has no receiver");
@@ -351,21 +342,5 @@ void Animator::Update() {
 }
 
 ENG_REGISTER_COMPONENT(Animator);
-
-namespace {
-std::shared_ptr<Resource> LoadController(const std::string& path, std::string& error) {
-  return LoadJsonResource(path, ".controller.json", error,
-                          [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
-                            auto c = std::make_shared<AnimatorController>();
-                            ReadValue(j, *c, ctx);
-                            if (std::string err = c->Validate(); !err.empty()) ctx.Fail(err);
-                            c->name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-                            return c;
-                          });
-}
-struct ControllerLoader {
-  ControllerLoader() { Resources::RegisterLoader(typeid(AnimatorController), LoadController); }
-} g_controllerLoader;
-}  // namespace
 
 }  // namespace eng

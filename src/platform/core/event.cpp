@@ -1,6 +1,6 @@
 #include "platform/core/event.h"
 
-#include "platform/core/reflect_json.h"
+#include "platform/core/json_read.h"
 #include "platform/log/log.h"
 
 namespace eng {
@@ -14,16 +14,10 @@ void InvokeBinding(const EventBinding& b, const std::string* dynamicArg) {
     return;
   }
   std::string err;
-  json arg;
-  const json* argp = nullptr;
-  if (b.arg) {
-    arg = json::parse(*b.arg);
-    argp = &arg;
-  } else if (dynamicArg && c->type()->methodArity(b.method) == 1) {
-    arg = json::parse(*dynamicArg);
-    argp = &arg;
-  }
-  if (!c->type()->invoke(c, b.method, argp, err))
+  const std::string* arg = b.arg ? b.arg.get()
+                           : dynamicArg && c->type()->methodArity(b.method) == 1 ? dynamicArg
+                                                                                : nullptr;
+  if (!InvokeMethod(c, b.method, arg, err))
     Log::Warning("binding " + b.component + "." + b.method + " on '" + go->name + "': " + err);
 }
 

@@ -48,6 +48,10 @@ class IRenderer {
  public:
   virtual ~IRenderer() = default;
   virtual void Render() = 0;
+  // After each fixed step's physics, so drawing can interpolate between steps.
+  virtual void FixedStepDone() {}
+  // Before the objects of a scene that is being replaced are freed.
+  virtual void SceneUnloading() {}
 };
 
 // Commits the frame's store changes together, so a crash loses at most the

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/core/reflect_json.h"
+#include "platform/core/json_read.h"
 #include "platform/core/scene_loader.h"
 
 namespace eng {
@@ -48,14 +48,29 @@ const TypeInfo* FindType(std::string_view name) {
   return it == t.end() ? nullptr : &it->second;
 }
 
+bool InvokeMethod(Component* c, std::string_view method, const std::string* jsonArg, std::string& error) {
+  const TypeInfo* t = c ? c->type() : nullptr;
+  if (!t || !t->invoke) {
+    error = "the component has no registered type";
+    return false;
+  }
+  json arg;
+  if (jsonArg) {
+    arg = json::parse(*jsonArg, nullptr, false);
+    if (arg.is_discarded()) {
+      error = "the argument is not JSON: " + *jsonArg;
+      return false;
+    }
+  }
+  return t->invoke(c, method, jsonArg ? &arg : nullptr, error);
+}
+
 std::vector<const TypeInfo*> AllTypes() {
   std::vector<const TypeInfo*> out;
   for (auto& [k, v] : Types()) out.push_back(&v);
   return out;
 }
 
-// The transform's pose is read by the loader from the object's "transform".
-ENG_REGISTER_COMPONENT(Transform);
 
 // --- LoadContext ---
 
@@ -147,6 +162,48 @@ std::shared_ptr<Resource> LoadJsonResource(
 // --- value readers ---
 
 namespace detail {
+
+const json* FindMember(const json& obj, std::string_view name) {
+  auto it = obj.find(name);
+  return it == obj.end() ? nullptr : &*it;
+}
+
+void CheckKeys(const json& obj, const std::vector<std::string_view>& seen,
+               std::initializer_list<std::string_view> reserved, LoadContext& ctx) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    bool ok = false;
+    for (auto s : seen) ok = ok || s == k;
+    for (auto s : reserved) ok = ok || s == k;
+    if (!ok) ctx.Fail("unknown field '" + k + "'");
+  }
+}
+
+bool ReadBool(const json& j, LoadContext& ctx) {
+  if (j.is_boolean()) return j.get<bool>();
+  return ReadInteger(j, ctx, 0, 1) != 0;
+}
+
+void ReadString(const json& j, std::string& out, LoadContext& ctx) {
+  if (!j.is_string()) ctx.Fail("expected a string");
+  out = j.get<std::string>();
+}
+
+bool IsNull(const json& j) { return j.is_null(); }
+
+size_t ListSize(const json& j, LoadContext& ctx) {
+  if (!j.is_array()) ctx.Fail("expected a list");
+  return j.size();
+}
+
+const json& Element(const json& j, size_t i) { return j[i]; }
+
+void ReadRecord(const json& j, LoadContext& ctx, void* record, void (*visit)(void* record, JsonReader& r)) {
+  if (!j.is_object()) ctx.Fail("expected an object");
+  JsonReader r(j, ctx);
+  visit(record, r);
+  r.Finish();
+}
 
 float ReadFloat(const json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("expected a number");

@@ -50,6 +50,9 @@ void RegisterType(TypeInfo info);
 // Also records the C++ type, so components added from code find their entry.
 void RegisterTypeId(std::type_index id, std::string_view name);
 const TypeInfo* FindType(std::string_view name);
+// Calls a method `c`'s type lists, with an argument written as JSON text
+// (null: none); false and `error` set as TypeInfo::invoke does.
+bool InvokeMethod(Component* c, std::string_view method, const std::string* jsonArg, std::string& error);
 const TypeInfo* FindType(std::type_index id);
 std::vector<const TypeInfo*> AllTypes();
 

@@ -1,7 +1,10 @@
 #pragma once
-// Reading and calling what a type lists in its Visit template. Include this
-// only in the .cpp that registers a type: it pulls in the JSON library.
-#include <nlohmann/json.hpp>
+// Reading and calling what a type lists in its Visit template; included by
+// the .cpp that registers a type. It sees the JSON library only through its
+// forward declarations: every touch of a JSON value is a plain function in
+// reflect.cpp, so a component's source does not compile the JSON library.
+// Code that builds or walks JSON itself includes platform/core/json_read.h.
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <functional>
@@ -77,6 +80,14 @@ std::shared_ptr<Resource> LoadJsonResource(
 
 class JsonReader;
 
+namespace detail {
+// The member `name` of an object, or null.
+const json* FindMember(const json& obj, std::string_view name);
+// Fails on a key of `obj` that is neither in `seen` nor in `reserved`.
+void CheckKeys(const json& obj, const std::vector<std::string_view>& seen,
+               std::initializer_list<std::string_view> reserved, LoadContext& ctx);
+}  // namespace detail
+
 template <class T>
 concept VisitableRecord = std::is_class_v<T> && requires(T& t, JsonReader& r) { t.Visit(r); };
 
@@ -89,25 +100,17 @@ class JsonReader {
   JsonReader(const json& obj, LoadContext& ctx) : obj_(obj), ctx_(ctx) {}
   template <class T>
   void field(std::string_view name, T& value) {
-    auto it = obj_.find(name);
-    if (it == obj_.end()) return;
+    const json* v = detail::FindMember(obj_, name);
+    if (!v) return;
     seen_.push_back(name);
     ctx_.PushField(name);
-    ReadValue(*it, value, ctx_);
+    ReadValue(*v, value, ctx_);
     ctx_.PopField();
   }
   template <class F>
   void method(std::string_view, F) {}
   // Fails on a key that no field took.
-  void Finish(std::initializer_list<std::string_view> reserved = {}) {
-    for (auto it = obj_.begin(); it != obj_.end(); ++it) {
-      const std::string& k = it.key();
-      bool ok = false;
-      for (auto s : seen_) ok = ok || s == k;
-      for (auto s : reserved) ok = ok || s == k;
-      if (!ok) ctx_.Fail("unknown field '" + k + "'");
-    }
-  }
+  void Finish(std::initializer_list<std::string_view> reserved = {}) { detail::CheckKeys(obj_, seen_, reserved, ctx_); }
 
  private:
   const json& obj_;
@@ -141,6 +144,14 @@ struct IsEventList : std::false_type {};
 template <class... A>
 struct IsEventList<EventList<A...>> : std::true_type {};
 
+bool ReadBool(const json& j, LoadContext& ctx);  // true/false or 0/1
+void ReadString(const json& j, std::string& out, LoadContext& ctx);
+bool IsNull(const json& j);
+// The length of a list (fails on anything else); its entries.
+size_t ListSize(const json& j, LoadContext& ctx);
+const json& Element(const json& j, size_t i);
+// Fails unless `j` is an object, then reads it through `visit`.
+void ReadRecord(const json& j, LoadContext& ctx, void* record, void (*visit)(void* record, JsonReader& r));
 float ReadFloat(const json& j, LoadContext& ctx);
 long long ReadInteger(const json& j, LoadContext& ctx, long long lo, long long hi);
 void ReadFloats(const json& j, float* out, int n, LoadContext& ctx);
@@ -172,10 +183,7 @@ template <class T>
 void ReadValue(const json& j, T& out, LoadContext& ctx) {
   using namespace detail;
   if constexpr (std::is_same_v<T, bool>) {
-    if (j.is_boolean())
-      out = j.get<bool>();
-    else
-      out = ReadInteger(j, ctx, 0, 1) != 0;
+    out = ReadBool(j, ctx);
   } else if constexpr (std::is_integral_v<T>) {
     out = T(ReadInteger(j, ctx, (long long)std::numeric_limits<T>::min(),
                         std::is_unsigned_v<T> && sizeof(T) >= 8 ? std::numeric_limits<long long>::max()
@@ -183,8 +191,7 @@ void ReadValue(const json& j, T& out, LoadContext& ctx) {
   } else if constexpr (std::is_floating_point_v<T>) {
     out = T(ReadFloat(j, ctx));
   } else if constexpr (std::is_same_v<T, std::string>) {
-    if (!j.is_string()) ctx.Fail("expected a string");
-    out = j.get<std::string>();
+    ReadString(j, out, ctx);
   } else if constexpr (std::is_enum_v<T>) {
     if constexpr (NamedEnum<T>) {
       out = T(ReadEnum(j, EnumNames<T>::names(), ctx));
@@ -208,7 +215,7 @@ void ReadValue(const json& j, T& out, LoadContext& ctx) {
   } else if constexpr (IsRef<T>::value) {
     using U = typename IsRef<T>::type;
     out.reset();
-    if (j.is_null()) return;
+    if (IsNull(j)) return;
     T* slot = &out;
     ctx.DeferRef(j, [slot](GameObject* go) { return ApplyRef<U>(go, *slot); }, "reference");
   } else if constexpr (IsShared<T>::value) {
@@ -218,27 +225,24 @@ void ReadValue(const json& j, T& out, LoadContext& ctx) {
   } else if constexpr (IsEventList<T>::value) {
     ReadBindings(j, out.bindings, ctx);
   } else if constexpr (IsVector<T>::value) {
-    if (!j.is_array()) ctx.Fail("expected a list");
+    const size_t n = ListSize(j, ctx);
     out.clear();
-    out.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
       ctx.PushField("[" + std::to_string(i) + "]");
-      ReadValue(j[i], out[i], ctx);
+      ReadValue(Element(j, i), out[i], ctx);
       ctx.PopField();
     }
   } else if constexpr (IsStdArray<T>::value) {
-    if (!j.is_array() || j.size() != out.size())
-      ctx.Fail("expected a list of " + std::to_string(out.size()) + " entries");
-    for (size_t i = 0; i < j.size(); ++i) {
+    const size_t n = ListSize(j, ctx);
+    if (n != out.size()) ctx.Fail("expected a list of " + std::to_string(out.size()) + " entries");
+    for (size_t i = 0; i < n; ++i) {
       ctx.PushField("[" + std::to_string(i) + "]");
-      ReadValue(j[i], out[i], ctx);
+      ReadValue(Element(j, i), out[i], ctx);
       ctx.PopField();
     }
   } else if constexpr (VisitableRecord<T>) {
-    if (!j.is_object()) ctx.Fail("expected an object");
-    JsonReader r(j, ctx);
-    out.Visit(r);
-    r.Finish();
+    ReadRecord(j, ctx, &out, [](void* record, JsonReader& r) { static_cast<T*>(record)->Visit(r); });
   } else {
     static_assert(sizeof(T) == 0, "no scene-file form for this field type");
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/reflect_json.h"
+#include "platform/core/json_read.h"
 #include "platform/core/resources.h"
 
 namespace eng {

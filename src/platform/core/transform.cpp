@@ -3,16 +3,46 @@
 #include <algorithm>
 
 #include "platform/core/gameobject.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/world.h"
 
 namespace eng {
+
+// The pose itself is read by the loader from the object's "transform".
+ENG_REGISTER_COMPONENT(Transform);
+
 namespace {
 uint64_t g_transformClock = 0;
 bool g_trackChanges = false;
 std::vector<Ref<Transform>> g_changed;
 }  // namespace
 
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  const glm::mat3 local = glm::mat3_cast(localRotation_) * glm::mat3(glm::scale(Matrix4x4(1.0f), localScale_));
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldPosition_ = parent_->worldPosition_ + parent_->worldLinear_ * localPosition_;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = parent_->worldScale_ * localScale_;
+    worldLinear_ = parent_->worldLinear_ * local;
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+    worldLinear_ = local;
+  }
+  worldDirty_ = false;
+}
+
 void Transform::Touch() {
+  MarkWorldDirty();
   version_ = ++g_transformClock;
   hasChanged = true;
   if (g_trackChanges && !queued_) {
@@ -58,17 +88,18 @@ Vector3 Transform::localEulerAngles() const { return Quat::ToEuler(localRotation
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e.x, e.y, e.z)); }
 
 Quaternion Transform::rotation() const {
-  Quaternion q = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return q;
+  UpdateWorld();
+  return worldRotation_;
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
+}
 
 Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
+  UpdateWorld();
+  return worldScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -94,9 +125,8 @@ Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-  Vector3 r = p;
-  for (const Transform* t = this; t; t = t->parent_) r = t->localPosition_ + t->localRotation_ * (t->localScale_ * r);
-  return r;
+  UpdateWorld();
+  return worldPosition_ + worldLinear_ * p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
@@ -110,9 +140,8 @@ Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation(
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-  Vector3 r = v;
-  for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * (t->localScale_ * r);
-  return r;
+  UpdateWorld();
+  return worldLinear_ * v;
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
@@ -120,9 +149,10 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 m = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(Matrix4x4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+  UpdateWorld();
+  Matrix4x4 m(worldLinear_);
+  m[3] = Vector4(worldPosition_, 1.0f);
+  return m;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -85,6 +85,11 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
   void Touch();
+  // The world pose is cached and recomputed on the first read after this
+  // transform or an ancestor changed. A dirty transform's descendants are
+  // all dirty too, so marking stops at the first that already is.
+  void MarkWorldDirty();
+  void UpdateWorld() const;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
@@ -92,6 +97,11 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
   bool queued_ = false;
+  mutable bool worldDirty_ = true;
+  mutable Vector3 worldPosition_{0, 0, 0};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Vector3 worldScale_{1, 1, 1};  // lossy: the product of the scales
+  mutable glm::mat3 worldLinear_{1.0f};  // rotation and scale of the whole chain
 };
 
 }  // namespace eng

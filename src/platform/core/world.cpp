@@ -135,6 +135,7 @@ void World::RunFrame() {
     if (stages.rayPass) stages.rayPass->Run();
     RunHooks(kHookFixedUpdate);
     if (stages.physics) stages.physics->Step(Time::fixedDeltaTime);
+    if (stages.renderer) stages.renderer->FixedStepDone();
     ResumeRoutines(kPhaseFixed);
     Time::inFixedTimeStep = false;
     RunPendingStarts();
@@ -559,6 +560,7 @@ bool World::DoLoadScene(const std::string& name, int index, std::string* error) 
   }
   // Unloading runs in the old scene: what OnDisable creates goes with it.
   activeScene_ = previous;
+  if (stages.renderer) stages.renderer->SceneUnloading();
   // By index: OnDisable may create objects, and those belong to the old scene too.
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* go = objects_[i].get();

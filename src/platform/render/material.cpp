@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/reflect_json.h"
+#include "platform/core/json_read.h"
 #include "platform/log/log.h"
 #include "platform/render/texture.h"
 

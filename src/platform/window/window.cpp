@@ -86,7 +86,15 @@ struct Window::Impl {
   ParticleVisuals particles;
   DrawListBuilder builder;
   DrawList list;
-  int renderHook = -1, physicsHook = -1, unloadHook = -1;
+  // The window's place in the frame: drawing, a pose record after each fixed
+  // step (drawing interpolates between steps), and the pointer router's
+  // reset when a scene unloads.
+  struct Stage final : IRenderer {
+    Impl* m = nullptr;
+    void Render() override;
+    void FixedStepDone() override { m->poses.RecordStep(); }
+    void SceneUnloading() override { PointerRouter::Reset(); }
+  } stage;
   bool captureAll = false;
   std::vector<uint8_t> frame;
   int fw = 0, fh = 0;
@@ -235,6 +243,8 @@ struct Window::Impl {
   }
 };
 
+void Window::Impl::Stage::Render() { m->Render(); }
+
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() { Close(); }
 
@@ -315,9 +325,8 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
   m.builder.terrainMaterial = ground;
   m.SyncScreen();
   World& w = World::Get();
-  m.renderHook = w.AddStageHook(FrameStage::Render, [this] { impl_->Render(); });
-  m.physicsHook = w.AddStageHook(FrameStage::PhysicsStep, [this] { impl_->poses.RecordStep(); });
-  m.unloadHook = w.AddStageHook(FrameStage::SceneUnload, [this] { PointerRouter::Reset(); });
+  m.stage.m = &m;
+  w.stages.renderer = &m.stage;
   for (int i = 0; i < SDL_NumJoysticks(); ++i)
     if (SDL_IsGameController(i) && !m.pad) m.pad = SDL_GameControllerOpen(i);
   return true;
@@ -326,10 +335,7 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
 void Window::Close() {
   Impl& m = *impl_;
   World& w = World::Get();
-  if (m.renderHook >= 0) w.RemoveStageHook(FrameStage::Render, m.renderHook);
-  if (m.physicsHook >= 0) w.RemoveStageHook(FrameStage::PhysicsStep, m.physicsHook);
-  if (m.unloadHook >= 0) w.RemoveStageHook(FrameStage::SceneUnload, m.unloadHook);
-  m.renderHook = m.physicsHook = m.unloadHook = -1;
+  if (w.stages.renderer == &m.stage) w.stages.renderer = nullptr;
   // GL objects go while their context is current.
   if (m.gl) SDL_GL_MakeCurrent(m.window, m.gl);
   if (ImGui::GetCurrentContext()) {
