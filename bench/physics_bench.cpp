@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
+#include "alloc_counter.h"
 
 namespace {
 using namespace eng;
@@ -82,8 +83,18 @@ void BM_StepBoxes(benchmark::State& state) {
   Physics::sleepLinearThreshold = 0;
   Physics::sleepAngularThreshold = 0;
   for (int i = 0; i < 10; ++i) Physics::Simulate(0.02f);
-  for (auto _ : state) Physics::Simulate(0.02f);
+  long long allocs = 0;
+  for (auto _ : state) {
+    alloc_counter::Scope count;
+    Physics::Simulate(0.02f);
+    allocs += count.Stop();
+  }
+  // The boxes rest on the ground, each touching it.
+  int resting = 0;
+  for (auto* rb : FindObjectsOfType<Rigidbody>()) resting += std::abs(rb->transform()->position().y - 0.5f) < 0.05f;
+  if (resting != n) state.SkipWithError("the boxes do not rest on the ground");
   state.counters["bodies"] = n;
+  state.counters["allocs_per_step"] = double(allocs) / double(state.iterations());
 }
 BENCHMARK(BM_StepBoxes)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

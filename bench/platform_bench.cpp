@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
+#include "alloc_counter.h"
 
 namespace {
 using namespace eng;
@@ -47,8 +48,14 @@ void BM_FrameDispatch(benchmark::State& state) {
     }
   }
   World::Get().Step();  // starts
-  for (auto _ : state) World::Get().Step();
+  long long allocs = 0;
+  for (auto _ : state) {
+    alloc_counter::Scope count;
+    World::Get().Step();
+    allocs += count.Stop();
+  }
   state.counters["components"] = n;
+  state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   state.counters["ns_per_component"] =
       benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(kind == 0 ? "Update" : kind == 1 ? "FixedUpdate+LateUpdate" : "no per-frame hook");

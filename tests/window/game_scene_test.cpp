@@ -4,6 +4,7 @@
 
 #include "platform/core/gameobject.h"
 #include "platform/core/world.h"
+#include "platform/physics/install.h"
 #include "platform/render/camera.h"
 #include "platform/render/settings.h"
 #include "platform/store/player_prefs.h"
@@ -22,7 +23,7 @@ class GameSceneWindow : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!Window::DisplayAvailable(&why)) GTEST_SKIP() << "no display: " << why;
-    world_ = std::make_unique<eng::testing::ScopedWorld>(false);
+    world_ = std::make_unique<eng::testing::ScopedWorld>(eng::InstallPhysics, false);
     Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
     WindowOptions o;
     o.width = 480;

@@ -1,5 +1,6 @@
 // Bodies drawn between their last two physics poses, and the screen model
 // following the window's size.
+#include "platform/physics/install.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/window/draw_list.h"
 #include "window_fixture.h"
@@ -13,18 +14,21 @@ namespace {
 void WaitMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 TEST(PoseHistory, ABodyIsDrawnBetweenItsLastTwoStepsAndChildrenFollowIt) {
-  eng::testing::ScopedWorld world(false);
+  eng::testing::ScopedWorld world(eng::InstallPhysics, false);
   GameObject* car = GameObject::Create("Car");
   auto* rb = car->AddComponent<Rigidbody>();
   rb->SetUseGravity(false);
   GameObject* wheel = GameObject::Create("Wheel", car->transform());
   wheel->transform()->SetLocalPosition({1, 0, 0});
   PoseHistory poses;
-  const int hook = World::Get().AddStageHook(FrameStage::PhysicsStep, [&poses] { poses.RecordStep(); });
-  struct Unhook {
-    int id;
-    ~Unhook() { World::Get().RemoveStageHook(FrameStage::PhysicsStep, id); }
-  } unhook{hook};
+  // The window's own place in the frame: a pose record after each step.
+  struct Recorder : IRenderer {
+    PoseHistory* poses;
+    explicit Recorder(PoseHistory* p) : poses(p) {}
+    void Render() override {}
+    void FixedStepDone() override { poses->RecordStep(); }
+  } recorder(&poses);
+  World::Get().stages.renderer = &recorder;
   rb->SetVelocity({10, 0, 0});
   world.Frames(2, 0.02);  // two steps: the body at 0.2 then 0.4
   const float x = car->transform()->position().x;

@@ -9,6 +9,7 @@
 
 #include "platform/core/gameobject.h"
 #include "platform/core/world.h"
+#include "platform/physics/install.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -30,7 +31,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!Window::DisplayAvailable(&why)) GTEST_SKIP() << "no display: " << why;
-    world_ = std::make_unique<eng::testing::ScopedWorld>();
+    world_ = std::make_unique<eng::testing::ScopedWorld>(eng::InstallPhysics);
     WindowOptions o;
     o.width = 320;
     o.height = 240;

@@ -32,13 +32,23 @@ void ForReceivers(Collider* self, F&& f) {
   GameObject* own = self->gameObject();
   Rigidbody* rb = self->attachedRigidbody();
   GameObject* objs[2] = {own, rb && rb->gameObject() != own ? rb->gameObject() : nullptr};
+  // The receivers are taken first, as a hook may add or remove components.
+  // One list per nesting level (a hook may end contacts, which sends more),
+  // kept between calls so a step allocates nothing once they have grown.
+  static std::vector<std::vector<Ref<Component>>> lists;
+  static size_t depth = 0;
+  if (lists.size() <= depth) lists.resize(depth + 1);
+  struct Level {
+    size_t& d;
+    ~Level() { --d; }
+  } level{++depth};
   for (GameObject* go : objs) {
     if (!go || go->IsDestroying()) continue;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(go->components().size());
+    std::vector<Ref<Component>>& comps = lists[depth - 1];
+    comps.clear();
     for (auto& c : go->components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-      Component* c = r.get();
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* c = lists[depth - 1][i].get();
       if (c && !c->IsDestroying()) f(c);
     }
   }
@@ -62,13 +72,21 @@ void SendCollision(Phase p, Collider* self, const Collision& col) {
   });
 }
 
-Collision MakeCollision(Collider* other, uint64_t id) {
-  Collision col;
+// Fills `col` for the other collider, keeping the storage of its contact list.
+void SetCollision(Collision& col, Collider* other, uint64_t id) {
   col.collider = other;
   col.rigidbody = other->attachedRigidbody();
   col.gameObject = col.rigidbody ? col.rigidbody->gameObject() : other->gameObject();
   col.transform = col.gameObject->transform();
   col.id = id;
+  col.contacts.clear();
+  col.relativeVelocity = Vector3(0);
+  col.impulse = Vector3(0);
+}
+
+Collision MakeCollision(Collider* other, uint64_t id) {
+  Collision col;
+  SetCollision(col, other, id);
   return col;
 }
 }  // namespace
@@ -99,17 +117,16 @@ void PhysicsWorld::ExitPairsOf(uint32_t colliderId, bool send) {
 }
 
 void PhysicsWorld::DispatchContacts() {
-  struct Event {
-    Phase phase;
-    uint64_t key;
-    uint64_t id;
-    bool trigger;
-    Ref<Collider> a, b;
-    Collision forA, forB;
+  // The events of this step live in events_, reused from step to step with
+  // their contact lists; a pair finds its event through its own index, so a
+  // step allocates nothing for contacts that go on.
+  ++contactStep_;
+  size_t count = 0;
+  auto newEvent = [&]() -> ContactEvent& {
+    if (count == events_.size()) events_.emplace_back();
+    return events_[count++];
   };
   for (auto& [k, p] : pairs_) p.seen = false;
-  std::vector<Event> events;
-  std::map<uint64_t, size_t> eventOf;  // key -> index in events, this step
 
   const int n = dispatcher_->getNumManifolds();
   for (int m = 0; m < n; ++m) {
@@ -129,43 +146,48 @@ void PhysicsWorld::DispatchContacts() {
       const bool trigger = s0->isTrigger() || s1->isTrigger();
       if (pt.getDistance() > (trigger ? 0.0f : kCollisionContactOffset)) continue;
       const uint64_t key = PairKey(s0->id, s1->id);
-      auto ev = eventOf.find(key);
-      if (ev == eventOf.end()) {
-        auto pit = pairs_.find(key);
-        Phase phase = Phase::Stay;
-        if (pit == pairs_.end()) {
-          Pair p;
-          p.id = nextPairId_++;
-          p.idA = s0->id;
-          p.idB = s1->id;
-          p.a = s0->collider;
-          p.b = s1->collider;
-          p.trigger = trigger;
-          pit = pairs_.emplace(key, p).first;
-          phase = Phase::Enter;
-        }
-        pit->second.seen = true;
-        Event e{phase, key, pit->second.id, trigger, s0->collider, s1->collider, {}, {}};
+      auto pit = pairs_.find(key);
+      Phase phase = Phase::Stay;
+      if (pit == pairs_.end()) {
+        Pair p;
+        p.id = nextPairId_++;
+        p.idA = s0->id;
+        p.idB = s1->id;
+        p.a = s0->collider;
+        p.b = s1->collider;
+        p.trigger = trigger;
+        pit = pairs_.emplace(key, p).first;
+        phase = Phase::Enter;
+      }
+      Pair& pair = pit->second;
+      if (pair.eventStep != contactStep_) {
+        pair.eventStep = contactStep_;
+        pair.seen = true;
+        pair.event = count;
+        ContactEvent& e = newEvent();
+        e.phase = int(phase);
+        e.key = key;
+        e.id = pair.id;
+        e.trigger = trigger;
+        e.a = s0->collider;
+        e.b = s1->collider;
         if (!trigger) {
-          e.forA = MakeCollision(s1->collider, e.id);
-          e.forB = MakeCollision(s0->collider, e.id);
+          SetCollision(e.forA, s1->collider, e.id);
+          SetCollision(e.forB, s0->collider, e.id);
           Vector3 v0 = s0->owner ? s0->owner->preStepVelocity : Vector3(0);
           Vector3 v1 = s1->owner ? s1->owner->preStepVelocity : Vector3(0);
           e.forA.relativeVelocity = v1 - v0;
           e.forB.relativeVelocity = v0 - v1;
         }
-        eventOf.emplace(key, events.size());
-        events.push_back(std::move(e));
-        ev = eventOf.find(key);
       }
-      Event& e = events[ev->second];
+      ContactEvent& e = events_[pair.event];
       if (e.trigger) continue;
       // Bullet's normal points from o1 towards o0; a is s0.
       const bool flip = swapped;
-      Vector3 n = FromBt(pt.m_normalWorldOnB);
+      Vector3 nrm = FromBt(pt.m_normalWorldOnB);
       Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      ContactPoint cpA{point, flip ? -n : n, e.a.get(), e.b.get(), pt.getDistance()};
-      ContactPoint cpB{point, flip ? n : -n, e.b.get(), e.a.get(), pt.getDistance()};
+      ContactPoint cpA{point, flip ? -nrm : nrm, e.a.get(), e.b.get(), pt.getDistance()};
+      ContactPoint cpB{point, flip ? nrm : -nrm, e.b.get(), e.a.get(), pt.getDistance()};
       e.forA.contacts.push_back(cpA);
       e.forB.contacts.push_back(cpB);
       e.forA.impulse += cpA.normal * pt.getAppliedImpulse();
@@ -174,12 +196,17 @@ void PhysicsWorld::DispatchContacts() {
   }
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (!it->second.seen) {
-      Event e{Phase::Exit, it->first, it->second.id, it->second.trigger, it->second.a, it->second.b, {}, {}};
+      ContactEvent& e = newEvent();
+      e.phase = int(Phase::Exit);
+      e.key = it->first;
+      e.id = it->second.id;
+      e.trigger = it->second.trigger;
+      e.a = it->second.a;
+      e.b = it->second.b;
       if (!e.trigger && e.a && e.b) {
-        e.forA = MakeCollision(e.b.get(), e.id);
-        e.forB = MakeCollision(e.a.get(), e.id);
+        SetCollision(e.forA, e.b.get(), e.id);
+        SetCollision(e.forB, e.a.get(), e.id);
       }
-      events.push_back(std::move(e));
       it = pairs_.erase(it);
     } else {
       ++it;
@@ -191,8 +218,9 @@ void PhysicsWorld::DispatchContacts() {
   for (int pass = 0; pass < 2; ++pass) {
     const bool wantTrigger = pass == 0;
     for (Phase ph : {Phase::Enter, Phase::Stay, Phase::Exit}) {
-      for (Event& e : events) {
-        if (e.trigger != wantTrigger || e.phase != ph) continue;
+      for (size_t i = 0; i < count; ++i) {
+        ContactEvent& e = events_[i];
+        if (e.trigger != wantTrigger || Phase(e.phase) != ph) continue;
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b) continue;

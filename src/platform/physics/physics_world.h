@@ -213,6 +213,8 @@ class PhysicsWorld {
     uint32_t idA = 0, idB = 0;
     bool trigger = false;
     bool seen = false;
+    uint64_t eventStep = 0;  // the step whose event `event` is
+    size_t event = 0;
   };
   std::map<uint64_t, Pair> pairs_;
   uint64_t nextPairId_ = 1;
@@ -220,6 +222,17 @@ class PhysicsWorld {
   // Kind and dimensions -> the shape those static colliders share. A shared
   // shape carries no collider: lookups go by the collision object.
   std::map<std::array<float, 5>, std::weak_ptr<ShapeHolder>> sharedShapes_;
+  // One step's contact events, kept with their storage between steps.
+  struct ContactEvent {
+    int phase = 0;
+    uint64_t key = 0;
+    uint64_t id = 0;
+    bool trigger = false;
+    Ref<Collider> a, b;
+    Collision forA, forB;
+  };
+  std::vector<ContactEvent> events_;
+  uint64_t contactStep_ = 0;
 };
 
 inline Transform* BodyTransform(const BodyState& b) { return b.rb->transform(); }
