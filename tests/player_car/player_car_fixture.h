@@ -17,6 +17,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/physics/install.h"
 
 namespace offroad::testing {
 
@@ -93,7 +94,7 @@ class SpawnWorld {
   bool loaded = false;
 
  private:
-  eng::testing::ScopedWorld scoped_;
+  eng::testing::ScopedWorld scoped_{eng::InstallPhysics};
   std::filesystem::path root_;
 };
 

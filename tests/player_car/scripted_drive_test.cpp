@@ -18,6 +18,7 @@
 #include "platform/testing/scoped_world.h"
 #include "platform/testing/temp_dir.h"
 #include "player_car/spawn_car.h"
+#include "platform/physics/install.h"
 
 namespace offroad {
 namespace {
@@ -71,7 +72,7 @@ TEST(FirstDrive, ASecondRunStartsAtTheSavedCarState) {
   // The store of a player whose car a venue saved, written as the game writes it.
   std::string store;
   {
-    eng::testing::ScopedWorld w;
+    eng::testing::ScopedWorld w{eng::InstallPhysics};
     std::string err;
     ASSERT_TRUE(eng::PrefsMergeJson(eng::PlayerPrefs::Backend(),
                                     eng::testing::ReadTextFile(OFFROAD_SOURCE_DIR "/assets/scripts/first-drive.json"), &err))

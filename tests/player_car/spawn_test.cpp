@@ -15,6 +15,7 @@
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/game_time.h"
+#include "platform/physics/install.h"
 
 namespace offroad {
 namespace {
@@ -34,7 +35,7 @@ void Progressed() {
 }
 
 TEST(SaveCarState, WritesTheNineKeysAndThePoseOnlyFormWritesSix) {
-  eng::testing::ScopedWorld w;
+  eng::testing::ScopedWorld w{eng::InstallPhysics};
   GameObject* clock = GameObject::Create("DayClock");
   clock->AddComponent<GameTime>()->_timeOfDay = 61200;
   struct Row {
@@ -266,7 +267,7 @@ TEST(SpawnCar, NextDebugCarWrapsToTheFirst) {
 }
 
 TEST(CheckPointManager, GatesShowOneAtATimeAndStopAfterTheLast) {
-  eng::testing::ScopedWorld w;
+  eng::testing::ScopedWorld w{eng::InstallPhysics};
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
   b->SetActive(false);
