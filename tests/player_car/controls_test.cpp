@@ -24,6 +24,7 @@
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
+#include "platform/physics/install.h"
 
 namespace offroad {
 namespace {
@@ -63,7 +64,7 @@ TEST(TouchInput, StoredControlsTypeChoosesTheSteering) {
     T mode;
   } rows[] = {{0, T::Buttons}, {1, T::Accelerometer}, {2, T::SteeringWheel}, {5, T::SteeringWheel}, {-1, T::SteeringWheel}};
   for (const Row& r : rows) EXPECT_EQ(MobileInputManager::InputTypeFromStored(r.stored), r.mode) << r.stored;
-  eng::testing::ScopedWorld w;
+  eng::testing::ScopedWorld w{eng::InstallPhysics};
   auto* m = GameObject::Create("Touch")->AddComponent<MobileInputManager>();
   m->CheckControlsType();  // nothing stored
   EXPECT_EQ(m->inputType, T::Buttons);
@@ -101,7 +102,7 @@ TEST(TouchInput, TiltSteersByItsGainClamped) {
 }
 
 TEST(SteeringWheel, TouchSamplesTurnItClampAndItSpringsBack) {
-  eng::testing::ScopedWorld w;
+  eng::testing::ScopedWorld w{eng::InstallPhysics};
   auto* wheel = GameObject::Create("Wheel")->AddComponent<SteeringWheel>();
   wheel->centerPoint = Vector2(500, 300);
   const Vector2 c = wheel->centerPoint;
@@ -138,7 +139,7 @@ TEST(WheelVibration, WindowMeansPickThePulse) {
               {"nothing over the stops: no pulse", 0, 0, 0, 0, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    eng::testing::ScopedWorld w;
+    eng::testing::ScopedWorld w{eng::InstallPhysics};
     auto* v = GameObject::Create("Car")->AddComponent<WheelsVibrationController>();
     // Two samples, then the step that closes the 0.05 s window takes none.
     for (int i = 0; i < 3; ++i) v->Sample(0.02f, r.front, 0, r.rear, 0);
@@ -314,7 +315,7 @@ TEST(MoveCar, PressPlaceApplyAndCancelWithTheRaceClock) {
 }
 
 TEST(MoveCar, ThePressLiftsOnlyThePauseOfItsOwnHint) {
-  eng::testing::ScopedWorld w;
+  eng::testing::ScopedWorld w{eng::InstallPhysics};
   eng::Time::timeScale = 0;  // paused by an ad, not by the hint
   RespawnButton().RespawnCar();
   EXPECT_EQ(eng::Time::timeScale, 0);

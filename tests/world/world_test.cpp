@@ -176,7 +176,7 @@ TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
 
 // Broken world files are named in one error each and leave the ground as it was.
 TEST(OpenWorld, BadWorldFilesSayWhatIsWrong) {
-  eng::testing::ScopedWorld sw;
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
   const auto root = std::filesystem::temp_directory_path() / ("offroad-world-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "scenes");
   std::filesystem::create_directories(root / "world");
