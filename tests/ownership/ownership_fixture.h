@@ -29,6 +29,7 @@
 #include "shell/main_game_manager.h"
 #include "shell/player_level_controller.h"
 #include "vehicle/vehicle_controller.h"
+#include "platform/physics/install.h"
 
 namespace offroad::testing {
 
@@ -40,7 +41,7 @@ struct CarSpec {
 
 class ShopWorld {
  public:
-  eng::testing::ScopedWorld world;
+  eng::testing::ScopedWorld world{eng::InstallPhysics};
   MainGameManager* mgr = nullptr;
   CarShopPanel* panel = nullptr;
   PurchaseNeededPanel* shortfall = nullptr;
