@@ -505,12 +505,7 @@ void InstallPhysics() {
 }
 
 ENG_STATIC_RESET([] {
-  Physics::gravity = Vector3(0, -9.81f, 0);
-  Physics::queriesHitTriggers = true;
-  Physics::queriesHitBackfaces = false;
-  Physics::autoSyncTransforms = true;
-  Physics::sleepLinearThreshold = 0.1f;
-  Physics::sleepAngularThreshold = 0.1f;
+  Physics::state = {};
   Physics::SetRaycastBatchRunner(nullptr);
   PhysicsWorld::Get().Reset();
 });

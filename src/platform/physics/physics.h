@@ -105,15 +105,27 @@ struct Collision {
   const ContactPoint& GetContact(int i) const { return contacts[size_t(i)]; }
 };
 
+// Physics's values with every default, written once: a reset is
+// `Physics::state = {}`.
+struct PhysicsState {
+  Vector3 gravity{0, -9.81f, 0};
+  bool queriesHitTriggers = true;
+  bool queriesHitBackfaces = false;
+  bool autoSyncTransforms = true;
+  float sleepLinearThreshold = 0.1f;
+  float sleepAngularThreshold = 0.1f;
+};
+
 struct Physics {
+  static inline PhysicsState state;
   // Read at every step.
-  static inline Vector3 gravity{0, -9.81f, 0};
-  static inline bool queriesHitTriggers = true;
-  static inline bool queriesHitBackfaces = false;
-  static inline bool autoSyncTransforms = true;
+  static inline Vector3& gravity = state.gravity;
+  static inline bool& queriesHitTriggers = state.queriesHitTriggers;
+  static inline bool& queriesHitBackfaces = state.queriesHitBackfaces;
+  static inline bool& autoSyncTransforms = state.autoSyncTransforms;
   // Bodies slower than these (m/s, rad/s) for two seconds fall asleep.
-  static inline float sleepLinearThreshold = 0.1f;
-  static inline float sleepAngularThreshold = 0.1f;
+  static inline float& sleepLinearThreshold = state.sleepLinearThreshold;
+  static inline float& sleepAngularThreshold = state.sleepAngularThreshold;
 
   static constexpr int kIgnoreRaycastLayer = 2;
   static constexpr int32_t DefaultRaycastLayers = ~(1 << 2);

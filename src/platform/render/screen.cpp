@@ -35,23 +35,9 @@ void Application::OpenURL(std::string_view url) {
 void Application::Quit() { World::Get().quitRequested = true; }
 
 ENG_STATIC_RESET([] {
-  Screen::width = 1920;
-  Screen::height = 1080;
-  Screen::dpi = 96;
-  Screen::sleepTimeout = SleepTimeout::SystemSetting;
-  Screen::orientation = ScreenOrientation::LandscapeLeft;
-  Screen::fullScreen = false;
+  Screen::state = {};
   g_hasSafeArea = false;
-  Application::targetFrameRate = -1;
-  Application::identifier = "com.offroad.game";
-  Application::version = "1.0";
-  Application::productName = "Offroad";
-  Application::companyName = "Offroad";
-  Application::platform = RuntimePlatform::LinuxPlayer;
-  Application::isPlaying = true;
-  Application::isMobilePlatform = false;
-  Application::runInBackground = false;
-  Application::openedURLs.clear();
+  Application::state = {};
 });
 
 }  // namespace eng

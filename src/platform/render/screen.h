@@ -31,13 +31,25 @@ struct SleepTimeout {
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
+// Screen's values with every default, written once: a reset is
+// `Screen::state = {}`.
+struct ScreenState {
+  int width = 1920;
+  int height = 1080;
+  float dpi = 96;
+  int sleepTimeout = SleepTimeout::SystemSetting;
+  ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+  bool fullScreen = false;
+};
+
 struct Screen {
-  static inline int width = 1920;
-  static inline int height = 1080;
-  static inline float dpi = 96;
-  static inline int sleepTimeout = SleepTimeout::SystemSetting;
-  static inline ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
-  static inline bool fullScreen = false;
+  static inline ScreenState state;
+  static inline int& width = state.width;
+  static inline int& height = state.height;
+  static inline float& dpi = state.dpi;
+  static inline int& sleepTimeout = state.sleepTimeout;
+  static inline ScreenOrientation& orientation = state.orientation;
+  static inline bool& fullScreen = state.fullScreen;
 
   // The whole screen unless a device notch or bar was declared.
   static Rect safeArea();
@@ -50,19 +62,35 @@ struct Screen {
 
 enum class RuntimePlatform { LinuxPlayer, LinuxEditor, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
 
+// Application's values with every default, written once: a reset is
+// `Application::state = {}`.
+struct ApplicationState {
+  int targetFrameRate = -1;  // -1: the platform's default
+  std::string identifier = "com.offroad.game";
+  std::string version = "1.0";
+  std::string productName = "Offroad";
+  std::string companyName = "Offroad";
+  RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+  bool isPlaying = true;
+  bool isMobilePlatform = false;
+  bool runInBackground = false;
+  std::vector<std::string> openedURLs;
+};
+
 struct Application {
-  static inline int targetFrameRate = -1;  // -1: the platform's default
-  static inline std::string identifier = "com.offroad.game";
-  static inline std::string version = "1.0";
-  static inline std::string productName = "Offroad";
-  static inline std::string companyName = "Offroad";
-  static inline RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
-  static inline bool isPlaying = true;
-  static inline bool isMobilePlatform = false;
-  static inline bool runInBackground = false;
+  static inline ApplicationState state;
+  static inline int& targetFrameRate = state.targetFrameRate;
+  static inline std::string& identifier = state.identifier;
+  static inline std::string& version = state.version;
+  static inline std::string& productName = state.productName;
+  static inline std::string& companyName = state.companyName;
+  static inline RuntimePlatform& platform = state.platform;
+  static inline bool& isPlaying = state.isPlaying;
+  static inline bool& isMobilePlatform = state.isMobilePlatform;
+  static inline bool& runInBackground = state.runInBackground;
 
   // Recorded, never opened: the stand-in has no browser to hand them to.
-  static inline std::vector<std::string> openedURLs;
+  static inline std::vector<std::string>& openedURLs = state.openedURLs;
   static void OpenURL(std::string_view url);
   // Asks the frame to stop (the runner and the window honour it).
   static void Quit();

@@ -40,39 +40,11 @@ std::shared_ptr<RenderPipelineAsset> QualitySettings::renderPipeline() {
   return GraphicsSettings::defaultRenderPipeline;
 }
 
-struct QualityReset {
-  static void Run() {
-    QualitySettings::names = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
-    QualitySettings::anisotropicFiltering = AnisotropicFiltering::Enable;
-    QualitySettings::lodBias = 1;
-    QualitySettings::globalTextureMipmapLimit = 0;
-    QualitySettings::resolutionScalingFixedDPIFactor = 1;
-    QualitySettings::vSyncCount = 1;
-    QualitySettings::antiAliasing = 0;
-    QualitySettings::shadowDistance = 150;
-    QualitySettings::renderPipelines.clear();
-    QualitySettings::level_ = 5;
-  }
-};
-
 void ResetRenderStatics() {
-  RenderSettings::fog = false;
-  RenderSettings::fogColor = {0.5f, 0.5f, 0.5f, 1};
-  RenderSettings::fogMode = FogMode::ExponentialSquared;
-  RenderSettings::fogDensity = 0.01f;
-  RenderSettings::fogStartDistance = 0;
-  RenderSettings::fogEndDistance = 300;
-  RenderSettings::ambientSkyColor = {0.212f, 0.227f, 0.259f, 1};
-  RenderSettings::ambientEquatorColor = {0.114f, 0.125f, 0.133f, 1};
-  RenderSettings::ambientGroundColor = {0.047f, 0.043f, 0.035f, 1};
-  RenderSettings::ambientIntensity = 1;
-  RenderSettings::skybox.reset();
-  RenderSettings::sun.reset();
-  GraphicsSettings::defaultRenderPipeline.reset();
-  QualityReset::Run();
-  SystemInfo::graphicsDeviceType = GraphicsDeviceType::Null;
-  SystemInfo::deviceModel = "Linux";
-  SystemInfo::systemMemorySize = 4096;
+  RenderSettings::state = {};
+  GraphicsSettings::state = {};
+  QualitySettings::state = {};
+  SystemInfo::state = {};
 }
 ENG_STATIC_RESET(ResetRenderStatics);
 
