@@ -1,4 +1,5 @@
 #include "platform/core/scene_loader.h"
+#include "platform/core/world_internals.h"
 
 #include <fstream>
 #include <set>
@@ -117,7 +118,7 @@ class Builder {
       if (e.contains("name")) go->name = name;
       ctx_.SetObject(go->name, id);
     } else {
-      go = World::Get().NewObject(name, nullptr);
+      go = WorldInternals::NewObject(name, nullptr);
       created_.push_back(go);
     }
     if (id >= 0) {
@@ -148,7 +149,7 @@ class Builder {
       ReadValue(e["active"], active, ctx_);
       ctx_.PopField();
     }
-    World::Get().SetLoadedState(go, active, layer);
+    WorldInternals::SetLoadedState(go, active, layer);
     if (e.contains("transform")) ReadTransform(e["transform"], go->transform());
     long long parentId = -1;
     if (e.contains("parent")) {
@@ -223,7 +224,7 @@ class Builder {
       if (!t->create) ctx_.Fail("this type cannot be added from a file");
       if (t->needsPhysics && !World::Get().physicsInstalled())
         ctx_.Fail("needs physics, and none is installed (eng::InstallPhysics() at start-up)");
-      Component* c = World::Get().AttachLoaded(go, t);
+      Component* c = WorldInternals::AttachLoaded(go, t);
       ReadComponentFields(c, cj);
     }
   }
@@ -244,7 +245,7 @@ class Builder {
       ReadValue(cj["enabled"], en, ctx_);
       ctx_.PopField();
       if (auto* b = dynamic_cast<Behaviour*>(c))
-        World::Get().SetLoadedEnabled(b, en);
+        WorldInternals::SetLoadedEnabled(b, en);
       else if (!en)
         ctx_.Fail("this component has no enabled flag");
     }
@@ -279,7 +280,7 @@ class Builder {
       if (o.contains("active")) {
         bool a = true;
         ReadValue(o["active"], a, ctx_);
-        World::Get().SetLoadedState(target, a, target->layer());
+        WorldInternals::SetLoadedState(target, a, target->layer());
       }
       if (o.contains("add")) {
         if (o.contains("component")) ctx_.Fail("an override either adds components or changes one");
@@ -370,7 +371,7 @@ bool BuildGuarded(LoadContext& ctx, const json& root, std::vector<GameObject*>& 
     if (error) *error = e.what();
     std::vector<GameObject*> mine(created.begin() + long(before), created.end());
     created.resize(before);
-    World::Get().Discard(mine);
+    WorldInternals::Discard(mine);
     return false;
   }
 }
@@ -408,7 +409,7 @@ GameObject* InstantiateWith(const Prefab& prefab, Transform* parent, const Vecto
   }
   if (parent) root->transform()->SetParent(parent, false);
   if (position) root->transform()->SetPositionAndRotation(*position, *rotation);
-  World::Get().ActivateCreated(created);
+  WorldInternals::ActivateCreated(created);
   return root;
 }
 }  // namespace

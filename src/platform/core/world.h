@@ -80,7 +80,10 @@ class World {
   void SetPaused(bool paused);  // OnApplicationPause
   bool quitRequested = false;
 
-  // Internal, for GameObject and the loader.
+ private:
+  friend struct WorldInternals;
+  friend class Transform;
+  // For GameObject, Transform and the scene loader (through WorldInternals).
   GameObject* NewObject(std::string name, Transform* parent);
   void OnComponentAttached(Component* c);
   void ActivateCreated(const std::vector<GameObject*>& created);
@@ -92,7 +95,6 @@ class World {
   // Frees objects that were never released, without hooks.
   void Discard(const std::vector<GameObject*>& objects);
 
- private:
   World();
   void RunHooks(uint32_t bit);
   void DestroyDueDelayed();
