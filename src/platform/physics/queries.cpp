@@ -19,14 +19,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   int32_t mask;
   bool triggers;
-  bool collectAll;
   float length;
-  // Closest.
-  ColliderState* best = nullptr;
-  const btCollisionObject* bestObject = nullptr;
-  btVector3 bestNormal;
-  float bestFraction = 1;
-  int bestTriangle = -1;
+  // Every hit along the ray; the closest-hit casts go through the batches.
   struct Item {
     ColliderState* s;
     const btCollisionObject* o;
@@ -52,19 +46,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (!Physics::queriesHitBackfaces && n.dot(to - from) > 0) return m_closestHitFraction;
     if (o->getUserIndex() == kKindBody) triangle = -1;
-    if (collectAll) {
-      items.push_back({s, o, n, r.m_hitFraction, triangle});
-      return m_closestHitFraction;  // keep looking
-    }
-    if (r.m_hitFraction < bestFraction) {
-      bestFraction = r.m_hitFraction;
-      best = s;
-      bestObject = o;
-      bestNormal = n;
-      bestTriangle = triangle;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = o;
-    }
+    items.push_back({s, o, n, r.m_hitFraction, triangle});
     return m_closestHitFraction;
   }
 };
@@ -154,33 +136,23 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& dirIn, float ma
   cb.to = ToBt(origin + dir * dist);
   cb.mask = mask;
   cb.triggers = HitsTriggers(q);
-  cb.collectAll = all != nullptr;
   cb.length = dist;
   // The GJK cast is exact on boxes and hulls; the default sub-simplex cast is
   // millimetres off on large boxes, enough to keep a suspension from settling.
   cb.m_flags = unsigned(btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest) |
                (Physics::queriesHitBackfaces ? 0u : unsigned(btTriangleRaycastCallback::kF_FilterBackfaces));
   world_->rayTest(cb.from, cb.to, cb);
-  if (all) {
-    std::sort(cb.items.begin(), cb.items.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
-    std::vector<ColliderState*> seen;
-    for (auto& it : cb.items) {
-      if (std::find(seen.begin(), seen.end(), it.s) != seen.end()) continue;
-      seen.push_back(it.s);
-      RaycastHit h;
-      FillHit(h, it.s, origin + dir * (it.fraction * dist), FromBt(it.normal.normalized()), it.fraction * dist);
-      MeshDetails(h, it.s, it.o, it.triangle);
-      all->push_back(h);
-    }
-    return !all->empty();
+  std::sort(cb.items.begin(), cb.items.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  std::vector<ColliderState*> seen;
+  for (auto& it : cb.items) {
+    if (std::find(seen.begin(), seen.end(), it.s) != seen.end()) continue;
+    seen.push_back(it.s);
+    RaycastHit h;
+    FillHit(h, it.s, origin + dir * (it.fraction * dist), FromBt(it.normal.normalized()), it.fraction * dist);
+    MeshDetails(h, it.s, it.o, it.triangle);
+    all->push_back(h);
   }
-  if (!cb.best) return false;
-  if (closest) {
-    FillHit(*closest, cb.best, origin + dir * (cb.bestFraction * dist), FromBt(cb.bestNormal.normalized()),
-            cb.bestFraction * dist);
-    MeshDetails(*closest, cb.best, cb.bestObject, cb.bestTriangle);
-  }
-  return true;
+  return !all->empty();
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& dirIn, float maxDistance,
