@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/statics.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/install.h"
@@ -27,7 +28,10 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
   eng::World& w = eng::World::Get();
   // Past start-up: services answered, the first frames' one-off work done.
   for (int i = 0; i < 120; ++i) w.Step(1.0 / 60.0);
+  const auto before = eng::Time::frameCount;
   for (auto _ : state) w.Step(1.0 / 60.0);
+  if (eng::Time::frameCount - before != decltype(before)(state.iterations()) || w.objects().empty())
+    state.SkipWithError("the scene did not run its frames");
   state.counters["objects"] = double(w.objects().size());
   w.Reset();
   eng::ResetAllStatics();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/core/statics.h"
@@ -39,11 +40,12 @@ void BM_FrameDispatch(benchmark::State& state) {
   Fresh();
   const int n = int(state.range(0));
   const int kind = int(state.range(1));
+  std::vector<Behaviour*> added;
   for (int i = 0; i < n / 10; ++i) {
     GameObject* go = GameObject::Create("o" + std::to_string(i));
     for (int k = 0; k < 10; ++k) {
-      if (kind == 0) go->AddComponent<Ticker>();
-      else if (kind == 1) go->AddComponent<FixedTicker>();
+      if (kind == 0) added.push_back(go->AddComponent<Ticker>());
+      else if (kind == 1) added.push_back(go->AddComponent<FixedTicker>());
       else go->AddComponent<Idle>();
     }
   }
@@ -53,6 +55,15 @@ void BM_FrameDispatch(benchmark::State& state) {
     alloc_counter::Scope count;
     World::Get().Step();
     allocs += count.Stop();
+  }
+  // Every hooked component ran once per measured frame (and once at start).
+  const long long want = (kind == 1 ? 2 : 1) * (static_cast<long long>(state.iterations()) + 1);
+  for (Behaviour* b : added) {
+    const int ran = kind == 0 ? static_cast<Ticker*>(b)->n : static_cast<FixedTicker*>(b)->n;
+    if (ran != want) {
+      state.SkipWithError("a component missed its hook");
+      break;
+    }
   }
   state.counters["components"] = n;
   state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
@@ -75,7 +86,10 @@ void BM_StoreFrame(benchmark::State& state) {
     int v = 0;
     for (auto _ : state) {
       for (int i = 0; i < writes; ++i) store.SetInt("Key" + std::to_string(i), ++v);
-      store.EndFrame();
+      if (!store.EndFrame()) {
+        state.SkipWithError("the commit failed");
+        break;
+      }
     }
     state.counters["writes_per_frame"] = writes;
   }
