@@ -1,7 +1,7 @@
 // Encode and decode of a full save record: what one cloud sync pass pays.
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "platform/testing/alloc_counter.h"
 #include "persistence/ios_cloud_save_serializer.h"
 #include "persistence/serialization.h"
 

@@ -11,7 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
-#include "alloc_counter.h"
+#include "platform/testing/alloc_counter.h"
 
 namespace {
 using namespace eng;

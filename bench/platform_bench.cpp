@@ -10,7 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
-#include "alloc_counter.h"
+#include "platform/testing/alloc_counter.h"
 
 namespace {
 using namespace eng;

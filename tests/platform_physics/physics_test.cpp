@@ -16,6 +16,7 @@
 #include "platform/physics/joints.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/testing/alloc_counter.h"
 #include "platform/testing/scoped_world.h"
 
 namespace eng {
@@ -366,6 +367,40 @@ TEST_F(PhysicsTest, CollisionMatrixLoadsFromTheLayersFile) {
   }
   EXPECT_FALSE(Physics::LoadCollisionMatrix(file, &err));
   EXPECT_NE(err.find("NoSuchLayer"), std::string::npos);
+}
+
+// Counts contact hooks without allocating, for the allocation test below.
+class BounceCount : public Behaviour {
+ public:
+  int enters = 0, exits = 0;
+  void OnCollisionEnter(const Collision&) override { ++enters; }
+  void OnCollisionExit(const Collision&) override { ++exits; }
+};
+
+// Balls bouncing for good: every bounce ends a contact and begins another,
+// and the broadphase drops each ball's pair with the ground while it is up
+// and makes it again on the way down. Once warm, none of that allocates.
+TEST_F(PhysicsTest, PairsThatBeginAndEndAllocateNothingOnceWarm) {
+  PhysicMaterial lively;
+  lively.bounciness = 1;
+  lively.bounceCombine = PhysicMaterialCombine::Maximum;
+  StaticBox("ground", {0, -0.5f, 0}, {40, 1, 40})->GetComponent<BoxCollider>()->SetMaterial(lively);
+  std::vector<BounceCount*> counts;
+  for (int i = 0; i < 6; ++i) {
+    Rigidbody* ball = DynamicSphere("ball" + std::to_string(i), {3.0f * float(i), 2.0f, 0}, 0.5f);
+    ball->gameObject()->GetComponent<SphereCollider>()->SetMaterial(lively);
+    counts.push_back(ball->gameObject()->AddComponent<BounceCount>());
+  }
+  sw.Seconds(4.0, kDt);
+  int enters = 0, exits = 0;
+  for (BounceCount* c : counts) enters -= c->enters, exits -= c->exits;
+  alloc_counter::Scope scope;
+  sw.Seconds(4.0, kDt);
+  const long long allocations = scope.Stop();
+  for (BounceCount* c : counts) enters += c->enters, exits += c->exits;
+  ASSERT_GT(enters, 12) << "the balls keep bouncing";
+  ASSERT_GT(exits, 12);
+  EXPECT_EQ(allocations, 0);
 }
 
 // ---------------------------------------------------------------------------

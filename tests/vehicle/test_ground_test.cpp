@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/install.h"
+#include "platform/testing/alloc_counter.h"
 #include "platform/testing/scoped_world.h"
 #include "vehicle/center_of_mass.h"
 #include "vehicle/ground_detection.h"
@@ -47,6 +48,44 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
   for (int i = 0; i < 300 && car->forwardVelocity > 0.5f; ++i) sw.Frames(1);
   EXPECT_LT(car->forwardVelocity, 0.5f) << "the brake stops it";
   eng::InputFeed::SetKey("down", false);
+}
+
+// Driving the test ground's car over the kerb a second time allocates
+// nothing: not the wheels, the drivetrain, the contacts nor Bullet, whose
+// pairs with the ground and the kerb end and begin again on the way.
+TEST(TestGround, DrivingAllocatesNothingOnceWarm) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+  std::string err;
+  ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
+  auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+  ASSERT_NE(car, nullptr);
+  // The parked car rights itself once, in its own time: not a repeat.
+  eng::Destroy(eng::GameObject::Find("ParkedCar"));
+  auto* rb = car->GetComponent<eng::Rigidbody>();
+  const eng::Vector3 start = car->transform()->position();
+  const eng::Quaternion facing = car->transform()->rotation();
+  const int frames = int(3 / eng::Time::fixedDeltaTime);
+  auto drive = [&] {
+    rb->SetPosition(start);
+    rb->SetRotation(facing);
+    rb->SetVelocity(eng::Vector3(0));
+    rb->SetAngularVelocity(eng::Vector3(0));
+    sw.Frames(30);
+    int grounded = 0;
+    eng::InputFeed::SetKey("up", true);
+    for (int i = 0; i < frames; ++i) {
+      sw.Frames(1);
+      grounded += car->groundedCount;
+    }
+    eng::InputFeed::SetKey("up", false);
+    EXPECT_GT(car->transform()->position().z, 11.0f) << "over the kerb";
+    EXPECT_GT(grounded, 3 * frames) << "on its wheels";
+  };
+  drive();
+  alloc_counter::Scope scope;
+  drive();
+  EXPECT_EQ(scope.Stop(), 0);
 }
 
 // The parked car of the test ground lies on its roof from the start, away

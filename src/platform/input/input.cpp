@@ -232,11 +232,14 @@ void Input::Sample() {
   // frames is seen down in one and up in the next.
   s.prevKeys = s.keys;
   std::array<bool, kKeys> changed{};
-  std::vector<PendingKey> later;
-  for (auto& e : s.pendingKeys) {
+  // The changes left for later frames move to the front, in order, and the
+  // queue keeps its storage: a key press costs no allocation.
+  size_t later = 0;
+  for (size_t i = 0; i < s.pendingKeys.size(); ++i) {
+    const PendingKey e = s.pendingKeys[i];
     size_t k = size_t(e.key);
     if (changed[k]) {
-      later.push_back(e);
+      s.pendingKeys[later++] = e;
       continue;
     }
     if (s.keys[k] != e.down) {
@@ -244,7 +247,7 @@ void Input::Sample() {
       changed[k] = true;
     }
   }
-  s.pendingKeys = std::move(later);
+  s.pendingKeys.resize(later);
 
   s.mouse = s.feedMouse;
   s.scroll = s.feedScroll;

@@ -84,6 +84,25 @@ void SetCollision(Collision& col, Collider* other, uint64_t id) {
   col.impulse = Vector3(0);
 }
 
+// Pairs begin and end all the time (a wheel over a kerb, a car past a post):
+// an ended pair's node is kept for the next one, so the map stops allocating.
+template <class Map, class Spare>
+typename Map::iterator DropPair(Map& pairs, Spare& spare, typename Map::iterator it) {
+  auto next = std::next(it);
+  spare.push_back(pairs.extract(it));
+  return next;
+}
+
+template <class Map, class Spare>
+typename Map::iterator AddPair(Map& pairs, Spare& spare, uint64_t key, const typename Map::mapped_type& p) {
+  if (spare.empty()) return pairs.emplace(key, p).first;
+  auto node = std::move(spare.back());
+  spare.pop_back();
+  node.key() = key;
+  node.mapped() = p;
+  return pairs.insert(std::move(node)).position;
+}
+
 Collision MakeCollision(Collider* other, uint64_t id) {
   Collision col;
   SetCollision(col, other, id);
@@ -96,7 +115,7 @@ void PhysicsWorld::ExitPairsOf(uint32_t colliderId, bool send) {
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.idA == colliderId || it->second.idB == colliderId) {
       gone.push_back(it->second);
-      it = pairs_.erase(it);
+      it = DropPair(pairs_, spareNodes_, it);
     } else {
       ++it;
     }
@@ -123,7 +142,12 @@ void PhysicsWorld::DispatchContacts() {
   ++contactStep_;
   size_t count = 0;
   auto newEvent = [&]() -> ContactEvent& {
-    if (count == events_.size()) events_.emplace_back();
+    if (count == events_.size()) {
+      // Room for a full manifold, so a slot seldom grows once made.
+      events_.emplace_back();
+      events_.back().forA.contacts.reserve(4);
+      events_.back().forB.contacts.reserve(4);
+    }
     return events_[count++];
   };
   for (auto& [k, p] : pairs_) p.seen = false;
@@ -156,7 +180,7 @@ void PhysicsWorld::DispatchContacts() {
         p.a = s0->collider;
         p.b = s1->collider;
         p.trigger = trigger;
-        pit = pairs_.emplace(key, p).first;
+        pit = AddPair(pairs_, spareNodes_, key, p);
         phase = Phase::Enter;
       }
       Pair& pair = pit->second;
@@ -207,7 +231,7 @@ void PhysicsWorld::DispatchContacts() {
         SetCollision(e.forA, e.b.get(), e.id);
         SetCollision(e.forB, e.a.get(), e.id);
       }
-      it = pairs_.erase(it);
+      it = DropPair(pairs_, spareNodes_, it);
     } else {
       ++it;
     }

@@ -13,6 +13,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/physics/bullet_memory.h"
 
 namespace eng::phys {
 
@@ -118,6 +119,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+  KeepBulletBlocks();
   gCompoundChildShapePairCallback = &ChildPairCallback;
   gCompoundCompoundChildShapePairCallback = &ChildPairCallback;
   gContactAddedCallback = &MaterialCallback;

@@ -217,6 +217,8 @@ class PhysicsWorld {
     size_t event = 0;
   };
   std::map<uint64_t, Pair> pairs_;
+  // Nodes of ended pairs, kept for the next pairs that begin.
+  std::vector<std::map<uint64_t, Pair>::node_type> spareNodes_;
   uint64_t nextPairId_ = 1;
   int contactDepth_ = 0;
   // Kind and dimensions -> the shape those static colliders share. A shared
