@@ -1,4 +1,5 @@
-// One headless frame of the game scene, the budget being a phone's 16.7 ms.
+// One headless frame of the game scene, the budget being a phone's 16.7 ms,
+// and its heap allocations, counted at the C allocator.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
+#include "platform/testing/alloc_counter.h"
 
 namespace {
 
@@ -29,10 +31,16 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
   // Past start-up: services answered, the first frames' one-off work done.
   for (int i = 0; i < 120; ++i) w.Step(1.0 / 60.0);
   const auto before = eng::Time::frameCount;
-  for (auto _ : state) w.Step(1.0 / 60.0);
+  long long allocs = 0;
+  for (auto _ : state) {
+    alloc_counter::Scope count;
+    w.Step(1.0 / 60.0);
+    allocs += count.Stop();
+  }
   if (eng::Time::frameCount - before != decltype(before)(state.iterations()) || w.objects().empty())
     state.SkipWithError("the scene did not run its frames");
   state.counters["objects"] = double(w.objects().size());
+  state.counters["allocs_per_frame"] = double(allocs) / double(state.iterations());
   w.Reset();
   eng::ResetAllStatics();
 }
