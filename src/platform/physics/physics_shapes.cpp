@@ -140,6 +140,8 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
                                                              PHY_FLOAT, false);
     shape->setLocalScaling(btVector3(tc->width() / float(res - 1), 1, tc->depth() / float(res - 1)));
     s.offset.setOrigin(btVector3(tc->width() * 0.5f, 0.5f * (lo + hi), tc->depth() * 0.5f));
+    hs.gridSize = res;
+    hs.gridMid = 0.5f * (lo + hi);
     hs.shape = std::move(shape);
   }
   // Only standalone solid colliders share: a body's children and triggers are

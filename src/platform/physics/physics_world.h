@@ -33,6 +33,10 @@ struct BodyState;
 struct ShapeHolder {
   std::unique_ptr<btStridingMeshInterface> mesh;
   std::vector<float> heights;
+  // A terrain's samples per side and the height its shape centres on, for
+  // rays cast without the shape's own walk.
+  int gridSize = 0;
+  float gridMid = 0;
   std::unique_ptr<btCollisionShape> shape;  // destroyed first
 };
 

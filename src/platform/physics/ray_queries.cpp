@@ -13,6 +13,7 @@
 
 #include "platform/core/gameobject.h"
 #include "platform/core/transform.h"
+#include "platform/physics/heightfield_ray.h"
 
 namespace eng::phys {
 
@@ -183,6 +184,17 @@ void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const 
     RayBox(o, static_cast<const btBoxShape*>(shape), t, cb);
     return;
   }
+  // A terrain is always standalone; its holder has the samples the shape reads.
+  if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && o->getUserIndex() == kKindCollider) {
+    const auto* s = static_cast<const ColliderState*>(o->getUserPointer());
+    const ShapeHolder* h = s ? s->objectShape.get() : nullptr;
+    if (h && h->shape.get() == shape && h->gridSize >= 2 &&
+        h->heights.size() == size_t(h->gridSize) * size_t(h->gridSize)) {
+      const HeightGrid grid{h->heights.data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
+      RayTestHeightGrid(fromT, toT, o, t, grid, cb);
+      return;
+    }
+  }
   btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, t, cb);
 }
 
@@ -252,6 +264,19 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
   Gather(bp->m_sets[1].m_root, box, sc);  // at rest
   std::sort(sc.candidates.begin(), sc.candidates.end(),
             [](const RayScratch::Candidate& a, const RayScratch::Candidate& b) { return a.id < b.id; });
+  // A car's rays share their mask and trigger rule: judge each candidate once.
+  bool shared = true;
+  const PreparedRay* lead = nullptr;
+  for (const PreparedRay& r : rays) {
+    if (!(r.distance > 0)) continue;
+    if (!lead) lead = &r;
+    shared = shared && r.mask == lead->mask && r.triggers == lead->triggers;
+  }
+  if (shared) {
+    std::erase_if(sc.candidates, [&](const RayScratch::Candidate& c) {
+      return !ProxyWanted(c.object->getBroadphaseHandle(), lead->mask, lead->triggers);
+    });
+  }
 
   for (size_t i = 0; i < rays.size(); ++i) {
     const PreparedRay& r = rays[i];
@@ -271,7 +296,7 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
       btScalar param = 1;
       btVector3 normal;
       if (!btRayAabb(cb.from, cb.to, c.aabbMin, c.aabbMax, param, normal)) continue;
-      if (!ProxyWanted(c.object->getBroadphaseHandle(), r.mask, r.triggers)) continue;
+      if (!shared && !ProxyWanted(c.object->getBroadphaseHandle(), r.mask, r.triggers)) continue;
       TestObject(c.object, fromT, toT, cb);
     }
     if (!cb.best) continue;
