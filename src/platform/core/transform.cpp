@@ -13,6 +13,7 @@ ENG_REGISTER_COMPONENT(Transform);
 
 namespace {
 uint64_t g_transformClock = 0;
+uint64_t g_layoutClock = 1;
 bool g_trackChanges = false;
 std::vector<Ref<Transform>> g_changed;
 }  // namespace
@@ -66,6 +67,8 @@ void Transform::TakeChanged(std::vector<Ref<Transform>>& out) {
     if (Transform* t = r.get()) t->queued_ = false;
 }
 
+uint64_t Transform::layoutVersion() { return g_layoutClock; }
+
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
@@ -82,6 +85,7 @@ void Transform::SetLocalRotation(const Quaternion& q) {
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
+  ++g_layoutClock;
   Touch();
 }
 Vector3 Transform::localEulerAngles() const { return Quat::ToEuler(localRotation_); }
@@ -215,6 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  ++g_layoutClock;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);

@@ -79,6 +79,10 @@ class Transform final : public Component {
   // empties it, so a consumer visits only what moved.
   static void TrackChanges(bool on);
   static void TakeChanged(std::vector<Ref<Transform>>& out);
+  // Bumped whenever any transform changes parent or scale, so a cache of
+  // what lies above a transform (the body a collider moves with) or of the
+  // size of what it carries (a body's mass) knows when to look again.
+  static uint64_t layoutVersion();
   bool hasChanged = false;
 
  private:

@@ -48,7 +48,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncPosesIfNeeded();
   if (!state_ || !state_->shape) return Bounds(transform()->position(), Vector3(0));
   btTransform pose;
   if (state_->object) {
@@ -274,7 +274,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode m) {
 }
 
 Vector3 Rigidbody::centerOfMass() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   if (state_->comOverridden) return state_->comOverride;
   return state_->computedCom;
 }
@@ -288,16 +288,16 @@ void Rigidbody::ResetCenterOfMass() {
   PhysicsWorld::Get().BodyMassChanged(*state_);
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   if (auto* b = Live(this)) return FromBt(b->getCenterOfMassPosition());
   return transform()->TransformPoint(centerOfMass());
 }
 Vector3 Rigidbody::inertiaTensor() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   return state_->inertia;
 }
 Quaternion Rigidbody::inertiaTensorRotation() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   return state_->inertiaRotation;
 }
 
@@ -306,7 +306,7 @@ Vector3 Rigidbody::velocity() const {
   return state_->velocity;
 }
 void Rigidbody::SetVelocity(const Vector3& v) {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   state_->velocity = v;
   if (auto* b = Live(this)) {
     if (isKinematic_) return;
@@ -319,7 +319,7 @@ Vector3 Rigidbody::angularVelocity() const {
   return state_->angularVelocity;
 }
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   state_->angularVelocity = w;
   if (auto* b = Live(this)) {
     if (isKinematic_) return;
@@ -336,12 +336,12 @@ Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& localPoint) const {
 }
 
 Vector3 Rigidbody::position() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   if (Live(this)) return FromBt(PhysicsWorld::Get().ObjectPose(*state_).getOrigin());
   return transform()->position();
 }
 Quaternion Rigidbody::rotation() const {
-  PhysicsWorld::Get().SyncIfNeeded();
+  PhysicsWorld::Get().SyncBodyIfNeeded(*state_);
   if (Live(this)) return FromBt(PhysicsWorld::Get().ObjectPose(*state_).getRotation());
   return transform()->rotation();
 }

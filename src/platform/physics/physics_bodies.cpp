@@ -109,6 +109,8 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
 
 void PhysicsWorld::AddBodyToWorld(BodyState& b) {
   if (!b.body || b.bodyInWorld) return;
+  if (b.boundsDirty && b.compound) b.compound->recalculateLocalAabb();
+  b.boundsDirty = false;
   world_->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.bodyInWorld = true;
 }

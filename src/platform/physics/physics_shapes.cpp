@@ -210,6 +210,12 @@ void PhysicsWorld::PlaceStandalone(ColliderState& s) {
   o->setRestitution(s.collider->material().bounciness);
   o->setWorldTransform(ColliderWorldPose(s));
   o->setInterpolationWorldTransform(o->getWorldTransform());
+  // A standalone object never moves by itself: asleep, the step leaves its
+  // bounds alone and a static one settles in the broadphase's static tree.
+  // Whoever moves it updates its bounds (SyncCollider, PostStep for the
+  // triggers riding a body); which pairs meet is judged by the dispatcher
+  // from the bodies, not from this state.
+  o->forceActivationState(ISLAND_SLEEPING);
   if (!s.objectInWorld) {
     world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.objectInWorld = true;
@@ -243,6 +249,7 @@ void PhysicsWorld::DetachFromOwner(ColliderState& s) {
 
 void PhysicsWorld::AttachToOwner(ColliderState& s) {
   s.ownerDirty = false;
+  s.ownerHierarchy = Transform::layoutVersion();
   Rigidbody* rb = FindOwner(s.collider);
   BodyState* nb = rb ? rb->state_ : nullptr;
   if (nb != s.owner) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/core/gameobject.h"
+#include "platform/core/reflect.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -33,10 +34,15 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
   const uint64_t v = t->version();
   if (v == s.syncedVersion && !s.ownerDirty && !s.shapeDirty) return;
   if (t->lossyScale() != s.syncedScale) s.shapeDirty = true;
-  // Moved in the hierarchy: maybe under another body now.
-  if (!s.ownerDirty) {
+  // Moved in the hierarchy: maybe under another body now. Only a change of
+  // parent somewhere can do that; plain moves skip the walk up.
+  const uint64_t hierarchy = Transform::layoutVersion();
+  if (!s.ownerDirty && s.ownerHierarchy != hierarchy) {
     Rigidbody* rb = FindOwner(s.collider);
-    if ((rb ? rb->state_ : nullptr) != s.owner) s.ownerDirty = true;
+    if ((rb ? rb->state_ : nullptr) != s.owner)
+      s.ownerDirty = true;
+    else
+      s.ownerHierarchy = hierarchy;
   }
   if (s.ownerDirty || (s.shapeDirty && !(s.owner && !s.isTrigger()))) {
     AttachToOwner(s);
@@ -49,8 +55,9 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
       b->dirty = true;
     } else if (!b->dirty && b->compound && s.childIndex >= 0 && s.childIndex < b->compound->getNumChildShapes()) {
       btTransform rel = PoseOf(BodyTransform(*b)).inverse() * ColliderWorldPose(s);
-      b->compound->updateChildTransform(s.childIndex, b->comLocal.inverse() * rel, true);
-      if (b->bodyInWorld) world_->updateSingleAabb(b->body.get());
+      b->compound->updateChildTransform(s.childIndex, b->comLocal.inverse() * rel, false);
+      b->boundsDirty = true;
+      boundsPending_ = true;
     }
   } else if (s.object) {
     s.object->setWorldTransform(ColliderWorldPose(s));
@@ -62,6 +69,9 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
 // colliders are placed against where their body now is.
 void PhysicsWorld::SyncSubtree(Transform* t) {
   for (auto& c : t->gameObject()->components()) {
+    // Most components on a moving hierarchy are not physics ones; their
+    // registered type says so without a cast.
+    if (const TypeInfo* type = c->type(); type && !type->needsPhysics) continue;
     if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) SyncBody(*rb->state_);
     if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->state_ && col->state_->inWorld)
       SyncCollider(*col->state_);
@@ -70,6 +80,23 @@ void PhysicsWorld::SyncSubtree(Transform* t) {
 }
 
 void PhysicsWorld::SyncTransforms(bool force) {
+  SyncMoved(force);
+  FlushBounds(false);
+}
+
+void PhysicsWorld::FlushBounds(bool forStep) {
+  if (!boundsPending_) return;
+  boundsPending_ = false;
+  for (BodyState* b : bodies_) {
+    if (!b->boundsDirty) continue;
+    b->boundsDirty = false;
+    if (b->compound) b->compound->recalculateLocalAabb();
+    if (b->body && b->bodyInWorld && !(forStep && b->body->isActive())) world_->updateSingleAabb(b->body.get());
+  }
+}
+
+void PhysicsWorld::SyncMoved(bool force) {
+  layoutSynced_ = Transform::layoutVersion();
   if (force || structureDirty_) {
     structureDirty_ = false;
     Transform::TakeChanged(changed_);  // everything is visited below

@@ -294,7 +294,8 @@ void PhysicsWorld::PostStep() {
 
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
-  SyncTransforms(false);
+  SyncMoved(false);
+  FlushBounds(true);
   PreStep(dt);
   world_->stepSimulation(dt, 0, dt);
   PostStep();

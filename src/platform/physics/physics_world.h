@@ -63,6 +63,7 @@ struct ColliderState {
   bool objectInWorld = false;
   int childIndex = -1;  // in owner's compound when not a trigger
   uint64_t syncedVersion = 0;
+  uint64_t ownerHierarchy = 0;  // Transform::layoutVersion() when the owner was last found
   Vector3 syncedScale{1, 1, 1};
   bool isTrigger() const { return collider->isTrigger(); }
 };
@@ -74,6 +75,9 @@ struct BodyState {
   uint32_t id = 0;
   bool inWorld = false;
   bool dirty = true;  // compound and mass properties to rebuild
+  // A child moved since the compound's bounds were last refreshed: a car's
+  // wheels move their rims one by one, the bounds are refreshed once.
+  bool boundsDirty = false;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btEmptyShape> emptyShape;
   std::unique_ptr<btRigidBody> body;
@@ -138,12 +142,27 @@ class PhysicsWorld {
 
   // The frame.
   void Step(float dt);
+  // Moved transforms reach the world, broadphase bounds included.
   void SyncTransforms(bool force);
   void SyncBody(BodyState& b);
   void SyncCollider(ColliderState& s);
   void SyncSubtree(Transform* t);
+  // Before a query: the world as the transforms stand.
   void SyncIfNeeded() {
     if (Physics::autoSyncTransforms) SyncTransforms(false);
+  }
+  // Before reading a shape: poses only, since a compound's broadphase
+  // bounds matter only to the step and to queries.
+  void SyncPosesIfNeeded() {
+    if (Physics::autoSyncTransforms) SyncMoved(false);
+  }
+  // Before reading or setting a body: what moved inside it (a car's wheels
+  // and rims, every step) changes neither its pose nor its mass, so the
+  // sync waits unless the body itself, the hierarchy or a scale changed.
+  void SyncBodyIfNeeded(const BodyState& b) {
+    if (Physics::autoSyncTransforms && (structureDirty_ || b.dirty || layoutSynced_ != Transform::layoutVersion() ||
+                                        b.rb->transform()->version() != b.syncedVersion))
+      SyncMoved(false);
   }
   void Reset();  // between tests: a fresh Bullet world when nothing is left in it
 
@@ -190,6 +209,10 @@ class PhysicsWorld {
   void RemoveBodyFromWorld(BodyState& b);
   void BuildJoint(JointState& j);
   void DropJoint(JointState& j);
+  void SyncMoved(bool force);
+  // Refreshes the compound bounds of bodies whose children moved; the
+  // broadphase too unless the step is about to (it does for active bodies).
+  void FlushBounds(bool forStep);
   void PreStep(float dt);
   void PostStep();
   void DispatchContacts();
@@ -210,6 +233,8 @@ class PhysicsWorld {
   uint32_t nextId_ = 1;
   std::vector<Ref<Transform>> changed_;  // scratch for the moved transforms
   bool structureDirty_ = true;
+  bool boundsPending_ = false;
+  uint64_t layoutSynced_ = 0;  // Transform::layoutVersion() at the last sync
 
   struct Pair {
     uint64_t id = 0;
