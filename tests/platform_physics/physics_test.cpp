@@ -570,8 +570,9 @@ TEST_F(PhysicsTest, GroupedBatchOnManyWorkersMatchesOneWorkerBitForBit) {
 
   std::vector<RaycastCommand> cmds;
   std::vector<uint32_t> groups;
-  for (int car = 0; car < 40; ++car) {
-    const Vector3 at(-30.0f + 1.5f * car, 4, -20.0f + float(car % 7) * 5);
+  // Enough rays that every worker asked for takes part.
+  for (int car = 0; car < 120; ++car) {
+    const Vector3 at(-30.0f + 1.5f * float(car % 40), 4, -20.0f + float(car % 7) * 5 + 0.9f * float(car / 40));
     for (int k = 0; k < 24; ++k)
       cmds.push_back({at + Vector3(0.3f * float(k % 4), 0, 0.4f * float(k / 4)), {0.05f * float(k % 3), -1, 0}, 8,
                       Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, k % 2 == 0});

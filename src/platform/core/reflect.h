@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,9 @@ struct TypeInfo {
   int executionOrder = 0;
   // Lives in the physics world: a scene holding one needs physics installed.
   bool needsPhysics = false;
+  // Which of the physics world's kinds it is (the physics layer's own
+  // numbering, 0 for none), so the world tells them apart without a cast.
+  uint8_t physicsKind = 0;
   // Reads the fields present in `obj` (others keep their values).
   void (*read)(Component*, const nlohmann::json& obj, LoadContext&) = nullptr;
   // Calls a listed method with an optional argument; false and `error` set

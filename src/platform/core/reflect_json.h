@@ -329,7 +329,10 @@ struct TypeRegistrar {
       t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     t.hooks = HookMaskOf<T>();
     t.executionOrder = ExecutionOrderOf<T>();
-    if constexpr (requires { T::kNeedsPhysics; }) t.needsPhysics = T::kNeedsPhysics;
+    if constexpr (requires { T::kPhysicsKind; }) {
+      t.physicsKind = T::kPhysicsKind;
+      t.needsPhysics = T::kPhysicsKind != 0;
+    }
     t.read = [](Component* c, const json& j, LoadContext& ctx) {
       JsonReader r(j, ctx);
       if constexpr (VisitableRecord<T>) static_cast<T*>(c)->Visit(r);

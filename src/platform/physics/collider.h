@@ -47,7 +47,7 @@ struct PhysicMaterial {
 
 class Collider : public Behaviour {
  public:
-  static constexpr bool kNeedsPhysics = true;
+  static constexpr uint8_t kPhysicsKind = 2;
   ~Collider() override;
 
   bool isTrigger() const { return isTrigger_; }

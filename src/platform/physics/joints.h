@@ -28,7 +28,7 @@ struct JointLimits {
 
 class Joint : public Component {
  public:
-  static constexpr bool kNeedsPhysics = true;
+  static constexpr uint8_t kPhysicsKind = 3;
   ~Joint() override;
 
   Rigidbody* connectedBody() const { return connectedBody_.get(); }

@@ -70,11 +70,16 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
 void PhysicsWorld::SyncSubtree(Transform* t) {
   for (auto& c : t->gameObject()->components()) {
     // Most components on a moving hierarchy are not physics ones; their
-    // registered type says so without a cast.
-    if (const TypeInfo* type = c->type(); type && !type->needsPhysics) continue;
-    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) SyncBody(*rb->state_);
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->state_ && col->state_->inWorld)
-      SyncCollider(*col->state_);
+    // registered type says which they are without a cast.
+    const TypeInfo* type = c->type();
+    const uint8_t kind = type ? type->physicsKind : 0;
+    if (type && kind != Rigidbody::kPhysicsKind && kind != Collider::kPhysicsKind) continue;
+    auto* rb = type ? (kind == Rigidbody::kPhysicsKind ? static_cast<Rigidbody*>(c.get()) : nullptr)
+                    : dynamic_cast<Rigidbody*>(c.get());
+    if (rb && rb->state_) SyncBody(*rb->state_);
+    auto* col = type ? (kind == Collider::kPhysicsKind ? static_cast<Collider*>(c.get()) : nullptr)
+                     : dynamic_cast<Collider*>(c.get());
+    if (col && col->state_ && col->state_->inWorld) SyncCollider(*col->state_);
   }
   for (Transform* child : t->children()) SyncSubtree(child);
 }

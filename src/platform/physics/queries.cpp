@@ -321,7 +321,7 @@ void CastGroups(std::span<const RaycastCommand> commands, std::span<RaycastHit> 
     at = std::min<uint32_t>(uint32_t(commands.size()), at + std::max<uint32_t>(n, 1));
   }
   b.firsts.push_back(at);
-  phys::RayWorkers::Get().Run(b.firsts.size() - 1, CastOneGroup, &b);
+  phys::RayWorkers::Get().Run(b.firsts.size() - 1, CastOneGroup, &b, commands.size());
 }
 
 }  // namespace

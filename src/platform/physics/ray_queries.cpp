@@ -394,8 +394,9 @@ void RayWorkers::Loop(int worker) {
   }
 }
 
-void RayWorkers::Run(size_t n, Task task, void* ctx) {
-  if (threads_.empty() || n <= 1) {
+void RayWorkers::Run(size_t n, Task task, void* ctx, size_t rays) {
+  const size_t wanted = std::min({threads_.size(), n > 0 ? n - 1 : 0, rays / kRaysPerWorker});
+  if (wanted == 0) {
     for (size_t i = 0; i < n; ++i) task(ctx, i, scratch_[0]);
     return;
   }
@@ -406,7 +407,7 @@ void RayWorkers::Run(size_t n, Task task, void* ctx) {
     s.ctx = ctx;
     s.n = n;
     s.next.store(0, std::memory_order_relaxed);
-    s.helpers = int(std::min(threads_.size(), n - 1));
+    s.helpers = int(wanted);
     s.busy = s.helpers;
     ++s.generation;
   }

@@ -65,9 +65,12 @@ class RayWorkers {
   int count() const { return int(threads_.size()) + 1; }
   void SetCount(int n);  // 0: from OFFROAD_WORKERS, else the machine's cores
   // Runs task(ctx, i, scratch) for every i in [0, n) across the workers and
-  // the caller; returns when all are done.
+  // the caller; returns when all are done. `rays` is the work the tasks hold
+  // in all: waking a worker costs about what a few hundred rays do, so a
+  // small batch wakes fewer of them, or none.
   using Task = void (*)(void* ctx, size_t i, RayScratch& scratch);
-  void Run(size_t n, Task task, void* ctx);
+  void Run(size_t n, Task task, void* ctx, size_t rays);
+  static constexpr size_t kRaysPerWorker = 384;
   RayScratch& callerScratch() { return scratch_[0]; }
 
  private:

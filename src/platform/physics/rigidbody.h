@@ -50,7 +50,7 @@ enum class CollisionDetectionMode { Discrete, Continuous, ContinuousDynamic, Con
 
 class Rigidbody final : public Component {
  public:
-  static constexpr bool kNeedsPhysics = true;
+  static constexpr uint8_t kPhysicsKind = 1;
   Rigidbody();
   ~Rigidbody() override;
 
