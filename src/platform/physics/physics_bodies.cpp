@@ -245,8 +245,11 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   b.comLocal = btTransform(ToBt(b.inertiaRotation), ToBt(useCom));
   const btTransform comInv = b.comLocal.inverse();
 
-  // The compound: rebuilt whole; child order is collider order.
-  auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
+  // The compound: rebuilt whole; child order is collider order. A tree over
+  // its children pays only with many: a car's few are tested in a row, and
+  // each wheel moving its rim would otherwise re-sort the tree every step.
+  constexpr size_t kChildTreeFrom = 16;
+  auto compound = std::make_unique<btCompoundShape>(b.colliders.size() >= kChildTreeFrom, int(b.colliders.size()));
   int index = 0;
   std::vector<ColliderState*> kept;
   std::vector<ColliderState*> children;
