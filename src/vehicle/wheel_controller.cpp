@@ -296,7 +296,7 @@ void WheelController::CastStepBatch() {
     if (!w->initialized_ || !w->isActiveAndEnabled() || !w->parentRigidbody || w->parentRigidbody->IsSleeping())
       continue;
     const size_t at = b.commands.size();
-    b.commands.resize(at + w->wheelHits.size());
+    b.commands.resize(at + (w->singleRay ? 1 : w->wheelHits.size()));
     const size_t n = w->RayCommands(b.commands.data() + at);
     b.commands.resize(at + n);
     w->batchFirst_ = static_cast<long long>(at);
@@ -312,16 +312,15 @@ void WheelController::CastStepBatch() {
   eng::Physics::RaycastGroups(b.commands, b.groupSizes, b.hits);
 }
 
-bool WheelController::TakeBatchedHits(size_t n) {
+const eng::RaycastHit* WheelController::TakeBatchedHits(size_t n) {
   StepBatch& b = Batch();
   if (!b.cast || b.step != StepKey()) CastStepBatch();
-  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.commands.size()) return false;
+  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.commands.size()) return nullptr;
   const size_t first = size_t(batchFirst_);
   batchFirst_ = -1;  // once per step
   for (size_t i = 0; i < n; ++i)
-    if (!SameRay(b.commands[first + i], raycastCommands_[i])) return false;
-  std::copy_n(b.hits.begin() + static_cast<std::ptrdiff_t>(first), n, raycastHits_.begin());
-  return true;
+    if (!SameRay(b.commands[first + i], raycastCommands_[i])) return nullptr;
+  return b.hits.data() + first;
 }
 
 void WheelController::HitUpdate() {
@@ -333,16 +332,18 @@ void WheelController::HitUpdate() {
   offsetPrecalc_ = transformPosition_ - transformUp_ * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
   for (WheelHit& h : wheelHits) h.valid = false;
   const size_t n = RayCommands(raycastCommands_.data());
-  if (!TakeBatchedHits(n)) {
+  const eng::RaycastHit* hits = TakeBatchedHits(n);
+  if (!hits) {
     eng::Physics::RaycastBatch(std::span<const eng::RaycastCommand>(raycastCommands_.data(), n),
                                std::span<eng::RaycastHit>(raycastHits_.data(), n), int(n))
         .Complete();
+    hits = raycastHits_.data();
   }
 
   if (!singleRay) {
     float minDist = Mathf::Infinity;
     for (size_t i = 0; i < n; ++i) {
-      const eng::RaycastHit& res = raycastHits_[i];
+      const eng::RaycastHit& res = hits[i];
       if (!res || !(res.distance > 0)) continue;
       WheelHit& h = wheelHits[i];
       float d = res.distance - h.curvatureOffset - r;
@@ -360,7 +361,7 @@ void WheelController::HitUpdate() {
     CalculateAverageWheelHit();
   } else {
     singleWheelHit.valid = false;
-    const eng::RaycastHit& hit = raycastHits_[0];
+    const eng::RaycastHit& hit = hits[0];
     if (hit) {
       float d = hit.distance - r - r;
       if (d <= T) {

@@ -293,9 +293,9 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   size_t RayCommands(eng::RaycastCommand* out) const;
   // Casts every wheel's rays of this physics step in one batch.
   static void CastStepBatch();
-  // Copies this wheel's results out of the step's batch when its rays there
-  // are the ones it casts now.
-  bool TakeBatchedHits(size_t n);
+  // This wheel's results in the step's batch when its rays there are the
+  // ones it casts now, else null. Valid until the next batch.
+  const eng::RaycastHit* TakeBatchedHits(size_t n);
   void HitUpdate();
   void CalculateAverageWheelHit();
   void SuspensionUpdate();

@@ -219,9 +219,23 @@ void PhysicsWorld::PlaceStandalone(ColliderState& s) {
   if (!s.objectInWorld) {
     world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     s.objectInWorld = true;
-  } else {
-    world_->updateSingleAabb(o);
   }
+  UpdateStandaloneBounds(s);
+}
+
+void PhysicsWorld::UpdateStandaloneBounds(ColliderState& s) {
+  btCollisionObject* o = s.object.get();
+  if (!o || !s.objectInWorld || !o->getBroadphaseHandle()) return;
+  // The broadphase keeps a moving proxy's bounds a little wider than its
+  // shape, which a sleeping one does not get. Without the same room a car's
+  // chassis bobbing over the ground's top leaves and re-finds the pair step
+  // after step, and Bullet builds the pair's algorithm anew each time.
+  constexpr btScalar kRoom = btScalar(0.05);
+  btVector3 lo, hi;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+  const btVector3 room(gContactBreakingThreshold + kRoom, gContactBreakingThreshold + kRoom,
+                       gContactBreakingThreshold + kRoom);
+  world_->getBroadphase()->setAabb(o->getBroadphaseHandle(), lo - room, hi + room, world_->getDispatcher());
 }
 
 Rigidbody* PhysicsWorld::FindOwner(Collider* c) const {

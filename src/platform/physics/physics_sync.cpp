@@ -61,7 +61,7 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
     }
   } else if (s.object) {
     s.object->setWorldTransform(ColliderWorldPose(s));
-    if (s.objectInWorld) world_->updateSingleAabb(s.object.get());
+    UpdateStandaloneBounds(s);
   }
 }
 

@@ -278,7 +278,7 @@ void PhysicsWorld::PostStep() {
       s->syncedVersion = s->collider->transform()->version();
       if (s->object) {
         s->object->setWorldTransform(ColliderWorldPose(*s));
-        if (s->objectInWorld) world_->updateSingleAabb(s->object.get());
+        UpdateStandaloneBounds(*s);
       }
     }
   }

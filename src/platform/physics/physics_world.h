@@ -200,6 +200,7 @@ class PhysicsWorld {
   void BuildShape(ColliderState& s);
   void PlaceStandalone(ColliderState& s);
   void RemoveStandalone(ColliderState& s);
+  void UpdateStandaloneBounds(ColliderState& s);
   void AttachToOwner(ColliderState& s);
   void DetachFromOwner(ColliderState& s);
   Rigidbody* FindOwner(Collider* c) const;
