@@ -670,6 +670,39 @@ TEST_F(PhysicsTest, TransformsMovedByCodeReachQueriesAndSyncTransforms) {
   EXPECT_LT(rb->velocity().y, -0.9f);
 }
 
+// A body's own reads wait for the sync only when something that changes
+// them moved: its transform or a parent's, a parent link, a scale. What
+// moves inside it (a car's rims, every step) waits for the step or a query.
+TEST_F(PhysicsTest, ABodysReadsSeeWhatCodeChangedAndAStaticMovedByCodeIsMetWhereItNowIs) {
+  Physics::gravity = Vector3(0, 0, 0);
+  GameObject* rig = GameObject::Create("rig");
+  Rigidbody* rb = DynamicBox("body", {0, 0, 0}, {1, 1, 1}, 2);
+  rb->transform()->SetParent(rig->transform());
+  GameObject* pod = GameObject::Create("pod", rb->transform());
+  pod->transform()->SetLocalPosition({0, 0, 2});
+  pod->AddComponent<BoxCollider>();
+  EXPECT_NEAR(rb->worldCenterOfMass().z, 1, 1e-4f);  // two equal boxes
+  sw.Frames(1);
+
+  rig->transform()->SetPosition({10, 0, 0});  // a parent of the body
+  EXPECT_NEAR(rb->worldCenterOfMass().x, 10, 1e-4f);
+  EXPECT_NEAR(rb->position().x, 10, 1e-4f);
+  pod->transform()->SetLocalScale({2, 2, 2});  // eight times the volume
+  EXPECT_NEAR(rb->centerOfMass().z, 2 * 8.0f / 9.0f, 1e-3f);
+  pod->transform()->SetParent(nullptr);  // leaves the body
+  EXPECT_NEAR(rb->centerOfMass().z, 0, 1e-4f);
+
+  // A static box, asleep in the broadphase, moved by code under a falling
+  // ball: the ball lands on it there.
+  Physics::gravity = Vector3(0, -9.81f, 0);
+  GameObject* ledge = StaticBox("ledge", {50, 0, 0}, {4, 1, 4});
+  sw.Frames(10);
+  Rigidbody* ball = DynamicSphere("ball", {-30, 3, 0}, 0.5f);
+  ledge->transform()->SetPosition({-30, 0, 0});
+  sw.Frames(120);
+  EXPECT_NEAR(ball->position().y, 1.0f, 0.05f) << "resting on the moved ledge";
+}
+
 TEST_F(PhysicsTest, ChildCollidersFormACompoundAndLeaveIt) {
   Physics::gravity = Vector3(0, 0, 0);
   Rigidbody* rb = DynamicBox("body", {0, 0, 0}, {1, 1, 1}, 2);
