@@ -271,13 +271,22 @@ size_t WheelController::RayCommands(eng::RaycastCommand* out) const {
     out[0] = eng::RaycastCommand{origin, wheelDown, reach + r, rayMask_, eng::QueryTriggerInteraction::Ignore, true};
     return 1;
   }
-  for (size_t i = 0; i < wheelHits.size(); ++i) {
+  // Field by field: a whole command built aside and copied in stalls on
+  // its own stores, and this runs for every ray of every wheel twice a step.
+  const Vector3 forward = wheel.forward, right = wheel.right;
+  const int32_t mask = rayMask_;
+  const size_t n = wheelHits.size();
+  for (size_t i = 0; i < n; ++i) {
     const WheelHit& h = wheelHits[i];
-    // Texture coordinates only for the ray that wins, below.
-    out[i] = eng::RaycastCommand{origin + wheel.forward * h.offset.y + wheel.right * h.offset.x, wheelDown,
-                                 reach + h.curvatureOffset, rayMask_, eng::QueryTriggerInteraction::Ignore, false};
+    eng::RaycastCommand& c = out[i];
+    c.from = origin + forward * h.offset.y + right * h.offset.x;
+    c.direction = wheelDown;
+    c.distance = reach + h.curvatureOffset;
+    c.layerMask = mask;
+    c.queryTriggerInteraction = eng::QueryTriggerInteraction::Ignore;
+    c.surfaceDetails = false;  // texture coordinates only for the ray that wins, below
   }
-  return wheelHits.size();
+  return n;
 }
 
 void WheelController::CastStepBatch() {

@@ -297,6 +297,12 @@ GroupBatch& Batch() {
 void CastOneGroup(void* ctx, size_t g, phys::RayScratch& scratch) {
   auto& b = *static_cast<GroupBatch*>(ctx);
   const uint32_t first = b.firsts[g], end = b.firsts[g + 1];
+  // Prepared here, on the worker, rather than all on the caller first.
+  for (uint32_t i = first; i < end; ++i) {
+    const RaycastCommand& c = b.commands[i];
+    phys::PrepareRay(c.from, c.direction, c.distance, c.layerMask, c.queryTriggerInteraction, c.surfaceDetails,
+                     b.rays[i]);
+  }
   phys::CastGroup(std::span<const phys::PreparedRay>(b.rays.data() + first, end - first),
                   b.results.subspan(first, end - first), scratch);
 }
@@ -308,11 +314,6 @@ void CastGroups(std::span<const RaycastCommand> commands, std::span<RaycastHit> 
   b.commands = commands;
   b.results = results;
   b.rays.resize(commands.size());
-  for (size_t i = 0; i < commands.size(); ++i) {
-    const RaycastCommand& c = commands[i];
-    phys::PrepareRay(c.from, c.direction, c.distance, c.layerMask, c.queryTriggerInteraction, c.surfaceDetails,
-                     b.rays[i]);
-  }
   b.firsts.clear();
   uint32_t at = 0;
   for (size_t g = 0; at < commands.size(); ++g) {
