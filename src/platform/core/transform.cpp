@@ -26,7 +26,12 @@ void Transform::MarkWorldDirty() {
 
 void Transform::UpdateWorld() const {
   if (!worldDirty_) return;
-  const glm::mat3 local = glm::mat3_cast(localRotation_) * glm::mat3(glm::scale(Matrix4x4(1.0f), localScale_));
+  // The rotation with its columns scaled: what multiplying by the scale
+  // matrix gives, without building one for every moved transform.
+  glm::mat3 local = glm::mat3_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
   if (parent_) {
     parent_->UpdateWorld();
     worldPosition_ = parent_->worldPosition_ + parent_->worldLinear_ * localPosition_;
