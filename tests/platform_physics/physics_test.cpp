@@ -703,6 +703,49 @@ TEST_F(PhysicsTest, ABodysReadsSeeWhatCodeChangedAndAStaticMovedByCodeIsMetWhere
   EXPECT_NEAR(ball->position().y, 1.0f, 0.05f) << "resting on the moved ledge";
 }
 
+// A ray that cannot see a layer lets a body's children on it wait; a later
+// query that can, a body read or the step finds them where code put them,
+// and one destroyed while waiting is simply gone.
+TEST_F(PhysicsTest, ChildMovesOnLayersARayCannotSeeWaitAndAreThereForTheNextThatCan) {
+  Physics::gravity = Vector3(0, 0, 0);
+  Rigidbody* rb = DynamicBox("body", {0, 0, 0}, {1, 1, 1});
+  GameObject* pod = GameObject::Create("pod", rb->transform());
+  pod->SetLayer(5);
+  pod->AddComponent<BoxCollider>();
+  pod->transform()->SetLocalPosition({0, 0, 3});
+  const int32_t bodyOnly = 1 << 0, podOnly = 1 << 5;
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 3}, {0, -1, 0}, hit, 10, podOnly));
+  sw.Frames(1);
+
+  pod->transform()->SetLocalPosition({0, 0, 6});
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10, bodyOnly)) << "the body is hit as before";
+  EXPECT_EQ(hit.collider->gameObject(), rb->gameObject());
+  ASSERT_TRUE(Physics::Raycast({0, 5, 6}, {0, -1, 0}, hit, 10, podOnly)) << "the pod is where it was moved";
+  EXPECT_EQ(hit.collider->gameObject(), pod);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 3}, {0, -1, 0}, hit, 10, podOnly));
+
+  // Waiting through a batch of rays that cannot see it, then the step: a
+  // wall there is touched.
+  pod->transform()->SetLocalPosition({0, 0, 9});
+  std::vector<RaycastCommand> cmds{{{0, 5, 0}, {0, -1, 0}, 10, bodyOnly}};
+  std::vector<RaycastHit> out(1);
+  Physics::RaycastBatch(cmds, out).Complete();
+  EXPECT_TRUE(out[0]);
+  GameObject* wall = StaticBox("wall", {0, 0, 10}, {4, 4, 1});
+  rb->SetVelocity({0, 0, 2});
+  sw.Frames(30);
+  EXPECT_LT(rb->position().z, 0.6f) << "the pod stops the body at the wall";
+  (void)wall;
+
+  // Destroyed while waiting.
+  pod->transform()->SetLocalPosition({0, 0, 4});
+  Physics::RaycastBatch(cmds, out).Complete();
+  World::Get().DestroyImmediate(pod);
+  sw.Frames(1);
+  EXPECT_FALSE(Physics::Raycast({0, 5, 4}, {0, -1, 0}, hit, 10, podOnly));
+}
+
 TEST_F(PhysicsTest, ChildCollidersFormACompoundAndLeaveIt) {
   Physics::gravity = Vector3(0, 0, 0);
   Rigidbody* rb = DynamicBox("body", {0, 0, 0}, {1, 1, 1}, 2);

@@ -313,6 +313,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
 void PhysicsWorld::RemoveCollider(Collider* c, bool sendExits) {
   ColliderState* s = c->state_;
   if (!s) return;
+  DropDeferred(*s);
   if (s->inWorld) {
     ExitPairsOf(s->id, sendExits);
     DetachFromOwner(*s);

@@ -79,14 +79,52 @@ void PhysicsWorld::SyncSubtree(Transform* t) {
     if (rb && rb->state_) SyncBody(*rb->state_);
     auto* col = type ? (kind == Collider::kPhysicsKind ? static_cast<Collider*>(c.get()) : nullptr)
                      : dynamic_cast<Collider*>(c.get());
-    if (col && col->state_ && col->state_->inWorld) SyncCollider(*col->state_);
+    if (col && col->state_ && col->state_->inWorld) {
+      ColliderState& s = *col->state_;
+      // Only a plain move of a solid child waits: nothing about its shape,
+      // owner or trigger state changed (the sync checks the layout first).
+      if (deferLayers_ && s.owner && !s.ownerDirty && !s.shapeDirty && !s.isTrigger() &&
+          ((deferLayers_ >> uint32_t(col->gameObject()->layer())) & 1u)) {
+        if (!s.deferred) {
+          s.deferred = true;
+          deferred_.push_back(&s);
+        }
+        deferredLayers_ |= 1u << uint32_t(col->gameObject()->layer());
+      } else {
+        SyncCollider(s);
+      }
+    }
   }
   for (Transform* child : t->children()) SyncSubtree(child);
 }
 
-void PhysicsWorld::SyncTransforms(bool force) {
-  SyncMoved(force);
+void PhysicsWorld::SyncTransforms(bool force, uint32_t visibleLayers) {
+  SyncMoved(force, visibleLayers);
   FlushBounds(false);
+}
+
+void PhysicsWorld::SyncDeferred(uint32_t stillWaiting) {
+  if (!(deferredLayers_ & ~stillWaiting)) return;
+  size_t keep = 0;
+  uint32_t layers = 0;
+  for (ColliderState* s : deferred_) {
+    const uint32_t bit = 1u << uint32_t(s->collider->gameObject()->layer());
+    if (s->inWorld && (stillWaiting & bit)) {
+      deferred_[keep++] = s;
+      layers |= bit;
+      continue;
+    }
+    s->deferred = false;
+    if (s->inWorld) SyncCollider(*s);
+  }
+  deferred_.resize(keep);
+  deferredLayers_ = layers;
+}
+
+void PhysicsWorld::DropDeferred(ColliderState& s) {
+  if (!s.deferred) return;
+  s.deferred = false;
+  deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), &s), deferred_.end());
 }
 
 void PhysicsWorld::FlushBounds(bool forStep) {
@@ -100,18 +138,30 @@ void PhysicsWorld::FlushBounds(bool forStep) {
   }
 }
 
-void PhysicsWorld::SyncMoved(bool force) {
+void PhysicsWorld::SyncMoved(bool force, uint32_t visibleLayers) {
+  const bool layoutSame = layoutSynced_ == Transform::layoutVersion();
   layoutSynced_ = Transform::layoutVersion();
   if (force || structureDirty_) {
     structureDirty_ = false;
     Transform::TakeChanged(changed_);  // everything is visited below
     for (BodyState* b : bodies_) SyncBody(*b);
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+    for (ColliderState* s : deferred_) s->deferred = false;
+    deferred_.clear();
+    deferredLayers_ = 0;
   } else {
     Transform::TakeChanged(changed_);
-    if (changed_.empty()) return;
+    deferLayers_ = layoutSame ? ~visibleLayers : 0u;
+    const bool waitingSeen = (deferredLayers_ & ~deferLayers_) != 0;
+    if (changed_.empty() && !waitingSeen) {
+      deferLayers_ = 0;
+      return;
+    }
     for (auto& r : changed_)
       if (Transform* t = r.get()) SyncSubtree(t);
+    const uint32_t stillWaiting = deferLayers_;
+    deferLayers_ = 0;
+    SyncDeferred(stillWaiting);
   }
   for (BodyState* b : bodies_)
     if (b->dirty) RebuildBody(*b);

@@ -63,7 +63,8 @@ struct ColliderState {
   bool objectInWorld = false;
   int childIndex = -1;  // in owner's compound when not a trigger
   uint64_t syncedVersion = 0;
-  uint64_t ownerHierarchy = 0;  // Transform::layoutVersion() when the owner was last found
+  uint64_t ownerHierarchy = 0;
+  bool deferred = false;  // a move waiting in PhysicsWorld::deferred_  // Transform::layoutVersion() when the owner was last found
   Vector3 syncedScale{1, 1, 1};
   bool isTrigger() const { return collider->isTrigger(); }
 };
@@ -142,14 +143,17 @@ class PhysicsWorld {
 
   // The frame.
   void Step(float dt);
-  // Moved transforms reach the world, broadphase bounds included.
-  void SyncTransforms(bool force);
+  // Moved transforms reach the world, broadphase bounds included. A query
+  // that sees only `visibleLayers` lets the moves of a body's children on
+  // other layers wait for the next whole sync (a car's rims, turned with
+  // the steering every frame, are on a layer its wheel rays leave out).
+  void SyncTransforms(bool force, uint32_t visibleLayers = ~0u);
   void SyncBody(BodyState& b);
   void SyncCollider(ColliderState& s);
   void SyncSubtree(Transform* t);
   // Before a query: the world as the transforms stand.
-  void SyncIfNeeded() {
-    if (Physics::autoSyncTransforms) SyncTransforms(false);
+  void SyncIfNeeded(uint32_t visibleLayers = ~0u) {
+    if (Physics::autoSyncTransforms) SyncTransforms(false, visibleLayers);
   }
   // Before reading a shape: poses only, since a compound's broadphase
   // bounds matter only to the step and to queries.
@@ -210,7 +214,10 @@ class PhysicsWorld {
   void RemoveBodyFromWorld(BodyState& b);
   void BuildJoint(JointState& j);
   void DropJoint(JointState& j);
-  void SyncMoved(bool force);
+  void SyncMoved(bool force, uint32_t visibleLayers = ~0u);
+  // Syncs the waiting moves except those on `stillWaiting`'s layers.
+  void SyncDeferred(uint32_t stillWaiting);
+  void DropDeferred(ColliderState& s);
   // Refreshes the compound bounds of bodies whose children moved; the
   // broadphase too unless the step is about to (it does for active bodies).
   void FlushBounds(bool forStep);
@@ -236,6 +243,9 @@ class PhysicsWorld {
   bool structureDirty_ = true;
   bool boundsPending_ = false;
   uint64_t layoutSynced_ = 0;  // Transform::layoutVersion() at the last sync
+  uint32_t deferLayers_ = 0;   // while syncing: layers whose body children may wait
+  std::vector<ColliderState*> deferred_;
+  uint32_t deferredLayers_ = 0;  // the layers of what waits in deferred_
 
   struct Pair {
     uint64_t id = 0;

@@ -257,7 +257,7 @@ bool Physics::LoadCollisionMatrix(const std::string& path, std::string* error) {
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int32_t layerMask, QueryTriggerInteraction q) {
   auto& w = PhysicsWorld::Get();
-  w.SyncIfNeeded();
+  w.SyncIfNeeded(uint32_t(layerMask));
   hit = RaycastHit{};
   return w.Raycast(origin, direction, maxDistance, layerMask, q, &hit, nullptr);
 }
@@ -265,14 +265,14 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
                       QueryTriggerInteraction q) {
   auto& w = PhysicsWorld::Get();
-  w.SyncIfNeeded();
+  w.SyncIfNeeded(uint32_t(layerMask));
   return w.Raycast(origin, direction, maxDistance, layerMask, q, nullptr, nullptr);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             int32_t layerMask, QueryTriggerInteraction q) {
   auto& w = PhysicsWorld::Get();
-  w.SyncIfNeeded();
+  w.SyncIfNeeded(uint32_t(layerMask));
   std::vector<RaycastHit> out;
   w.Raycast(origin, direction, maxDistance, layerMask, q, nullptr, &out);
   return out;
@@ -325,12 +325,19 @@ void CastGroups(std::span<const RaycastCommand> commands, std::span<RaycastHit> 
   phys::RayWorkers::Get().Run(b.firsts.size() - 1, CastOneGroup, &b, commands.size());
 }
 
+// The layers a batch can hit: what it must see synced.
+uint32_t LayersOf(std::span<const RaycastCommand> commands) {
+  uint32_t layers = 0;
+  for (const RaycastCommand& c : commands) layers |= uint32_t(c.layerMask);
+  return layers;
+}
+
 }  // namespace
 
 RaycastBatchHandle Physics::RaycastBatch(std::span<const RaycastCommand> commands, std::span<RaycastHit> results,
                                          int minCommandsPerJob) {
-  PhysicsWorld::Get().SyncIfNeeded();
   const size_t n = std::min(commands.size(), results.size());
+  PhysicsWorld::Get().SyncIfNeeded(LayersOf(commands.first(n)));
   if (g_customRunner)
     Runner()->Run(commands.first(n), results.first(n), std::max(1, minCommandsPerJob));
   else
@@ -340,8 +347,8 @@ RaycastBatchHandle Physics::RaycastBatch(std::span<const RaycastCommand> command
 
 RaycastBatchHandle Physics::RaycastGroups(std::span<const RaycastCommand> commands,
                                           std::span<const uint32_t> groupSizes, std::span<RaycastHit> results) {
-  PhysicsWorld::Get().SyncIfNeeded();
   const size_t n = std::min(commands.size(), results.size());
+  PhysicsWorld::Get().SyncIfNeeded(LayersOf(commands.first(n)));
   if (g_customRunner)
     Runner()->Run(commands.first(n), results.first(n), 1);
   else
