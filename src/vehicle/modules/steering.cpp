@@ -124,18 +124,24 @@ void Steering::Steer() {
   steeringHandsAngle = w;
 }
 
+namespace {
+// Caster and toe on the wheel's own axes, its roll kept. A wheel that already
+// holds them is left alone: rewriting the same angles every frame would mark
+// the wheel, its rim and everything below it moved for the physics to sync.
+void SetCasterAndToe(eng::Transform* t, float caster, float toe) {
+  const Vector3 e = t->localEulerAngles();
+  constexpr float kSame = 1e-4f;  // degrees
+  if (std::fabs(Mathf::DeltaAngle(e.x, caster)) < kSame && std::fabs(Mathf::DeltaAngle(e.y, toe)) < kSame) return;
+  t->SetLocalEulerAngles(Vector3(caster, toe, e.z));
+}
+}  // namespace
+
 void Steering::AdjustGeometry() {
   for (Axle& a : vc->axles) {
-    WheelController* l = a.leftWheel.wheelController;
-    WheelController* r = a.rightWheel.wheelController;
-    if (l) {
-      Vector3 e = l->transform()->localEulerAngles();
-      l->transform()->SetLocalEulerAngles(Vector3(-a.geometry.casterAngle, a.geometry.toeAngle, e.z));
-    }
-    if (r) {
-      Vector3 e = r->transform()->localEulerAngles();
-      r->transform()->SetLocalEulerAngles(Vector3(-a.geometry.casterAngle, -a.geometry.toeAngle, e.z));
-    }
+    if (WheelController* l = a.leftWheel.wheelController)
+      SetCasterAndToe(l->transform(), -a.geometry.casterAngle, a.geometry.toeAngle);
+    if (WheelController* r = a.rightWheel.wheelController)
+      SetCasterAndToe(r->transform(), -a.geometry.casterAngle, -a.geometry.toeAngle);
   }
 }
 
