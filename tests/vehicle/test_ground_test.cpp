@@ -19,12 +19,18 @@
 namespace offroad {
 namespace {
 
-TEST(TestGround, KeyboardDrivesThePlayersCar) {
-  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+// The test ground loaded, and its player's car.
+VehicleController* LoadTestGround() {
   eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
   std::string err;
-  ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
-  auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+  EXPECT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
+  eng::GameObject* go = eng::GameObject::Find("PlayerCar");
+  return go ? go->GetComponent<VehicleController>() : nullptr;
+}
+
+TEST(TestGround, KeyboardDrivesThePlayersCar) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  auto* car = LoadTestGround();
   ASSERT_NE(car, nullptr);
   ASSERT_NE(VehicleHost::current, nullptr);
   EXPECT_EQ(VehicleHost::current->PlayerCar(), car);
@@ -55,10 +61,7 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
 // pairs with the ground and the kerb end and begin again on the way.
 TEST(TestGround, DrivingAllocatesNothingOnceWarm) {
   eng::testing::ScopedWorld sw{eng::InstallPhysics};
-  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
-  std::string err;
-  ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
-  auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+  auto* car = LoadTestGround();
   ASSERT_NE(car, nullptr);
   // The parked car rights itself once, in its own time: not a repeat.
   eng::Destroy(eng::GameObject::Find("ParkedCar"));
@@ -165,10 +168,8 @@ TEST(TestGround, StandingCarIsQuiet) {
   for (const Case& c : {Case{"flat", false}, Case{"slope", true}}) {
     SCOPED_TRACE(c.name);
     eng::testing::ScopedWorld sw{eng::InstallPhysics};
-    eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
-    std::string err;
-    ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
-    auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+    auto* car = LoadTestGround();
+    ASSERT_NE(car, nullptr);
     sw.Frames(1);
     eng::Rigidbody* rb = car->body();
     ASSERT_NE(rb, nullptr);
@@ -235,10 +236,8 @@ TEST(TestGround, CarAtRestOnTheSlopeStaysPut) {
                         Case{"manual in first, facing downhill", false, false, true}}) {
     SCOPED_TRACE(c.name);
     eng::testing::ScopedWorld sw{eng::InstallPhysics};
-    eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
-    std::string err;
-    ASSERT_TRUE(eng::World::Get().LoadSceneNow("TestGround", &err)) << err;
-    auto* car = eng::GameObject::Find("PlayerCar")->GetComponent<VehicleController>();
+    auto* car = LoadTestGround();
+    ASSERT_NE(car, nullptr);
     sw.Frames(1);
     eng::Rigidbody* rb = car->body();
     ASSERT_NE(rb, nullptr);
