@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/install.h"
 #include "platform/physics/physics.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/runner_hooks.h"
@@ -21,6 +22,7 @@ namespace {
 bool Load(benchmark::State& state, const char* scene) {
   eng::ResetAllStatics();
   eng::World::Get().Reset();
+  eng::InstallPhysics();
   eng::Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!eng::World::Get().LoadSceneList(&error) || !eng::World::Get().LoadSceneNow(scene, &error)) {
