@@ -121,9 +121,12 @@ void Transform::SetRotation(const Quaternion& q) {
   Touch();
 }
 
+// What SetPosition then SetRotation do, marked moved once: the wheels set
+// three of these each per physics step.
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-  SetPosition(p);
-  SetRotation(q);
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Touch();
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::ToEuler(rotation()); }
