@@ -31,8 +31,11 @@ struct StepBatch {
   std::vector<eng::Ref<WheelController>> wheels;
   uint64_t step = 0;  // fixed-time bits of the step the batch was cast in
   bool cast = false;
+  // The first `count` are this step's; the storage only grows, so a step
+  // writes each command once instead of building it and then overwriting it.
   std::vector<eng::RaycastCommand> commands;
   std::vector<eng::RaycastHit> hits;
+  size_t count = 0;
   std::vector<uint32_t> groupSizes;
 };
 
@@ -293,7 +296,7 @@ void WheelController::CastStepBatch() {
   StepBatch& b = Batch();
   b.step = StepKey();
   b.cast = true;
-  b.commands.clear();
+  b.count = 0;
   b.groupSizes.clear();
   const eng::Rigidbody* group = nullptr;
   size_t live = 0;
@@ -304,10 +307,11 @@ void WheelController::CastStepBatch() {
     w->batchFirst_ = -1;
     if (!w->initialized_ || !w->isActiveAndEnabled() || !w->parentRigidbody || w->parentRigidbody->IsSleeping())
       continue;
-    const size_t at = b.commands.size();
-    b.commands.resize(at + (w->singleRay ? 1 : w->wheelHits.size()));
+    const size_t at = b.count;
+    const size_t room = at + (w->singleRay ? 1 : w->wheelHits.size());
+    if (b.commands.size() < room) b.commands.resize(room);
     const size_t n = w->RayCommands(b.commands.data() + at);
-    b.commands.resize(at + n);
+    b.count = at + n;
     w->batchFirst_ = static_cast<long long>(at);
     // A car's wheels wake one after another: one group per car.
     if (w->parentRigidbody == group)
@@ -317,14 +321,15 @@ void WheelController::CastStepBatch() {
     group = w->parentRigidbody;
   }
   b.wheels.resize(live);
-  b.hits.resize(b.commands.size());
-  eng::Physics::RaycastGroups(b.commands, b.groupSizes, b.hits);
+  if (b.hits.size() < b.count) b.hits.resize(b.count);
+  eng::Physics::RaycastGroups(std::span<const eng::RaycastCommand>(b.commands.data(), b.count), b.groupSizes,
+                              std::span<eng::RaycastHit>(b.hits.data(), b.count));
 }
 
 const eng::RaycastHit* WheelController::TakeBatchedHits(size_t n) {
   StepBatch& b = Batch();
   if (!b.cast || b.step != StepKey()) CastStepBatch();
-  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.commands.size()) return nullptr;
+  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.count) return nullptr;
   const size_t first = size_t(batchFirst_);
   batchFirst_ = -1;  // once per step
   for (size_t i = 0; i < n; ++i)
