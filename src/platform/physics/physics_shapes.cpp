@@ -263,7 +263,7 @@ void PhysicsWorld::DetachFromOwner(ColliderState& s) {
 
 void PhysicsWorld::AttachToOwner(ColliderState& s) {
   s.ownerDirty = false;
-  s.ownerHierarchy = Transform::layoutVersion();
+  s.ownerLayout = Transform::layoutVersion();
   Rigidbody* rb = FindOwner(s.collider);
   BodyState* nb = rb ? rb->state_ : nullptr;
   if (nb != s.owner) {

@@ -35,14 +35,15 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
   if (v == s.syncedVersion && !s.ownerDirty && !s.shapeDirty) return;
   if (t->lossyScale() != s.syncedScale) s.shapeDirty = true;
   // Moved in the hierarchy: maybe under another body now. Only a change of
-  // parent somewhere can do that; plain moves skip the walk up.
-  const uint64_t hierarchy = Transform::layoutVersion();
-  if (!s.ownerDirty && s.ownerHierarchy != hierarchy) {
+  // parent somewhere can do that (the layout version counts those, and
+  // scale changes); plain moves skip the walk up.
+  const uint64_t layout = Transform::layoutVersion();
+  if (!s.ownerDirty && s.ownerLayout != layout) {
     Rigidbody* rb = FindOwner(s.collider);
     if ((rb ? rb->state_ : nullptr) != s.owner)
       s.ownerDirty = true;
     else
-      s.ownerHierarchy = hierarchy;
+      s.ownerLayout = layout;
   }
   if (s.ownerDirty || (s.shapeDirty && !(s.owner && !s.isTrigger()))) {
     AttachToOwner(s);
