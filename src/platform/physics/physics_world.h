@@ -63,8 +63,8 @@ struct ColliderState {
   bool objectInWorld = false;
   int childIndex = -1;  // in owner's compound when not a trigger
   uint64_t syncedVersion = 0;
-  uint64_t ownerLayout = 0;
-  bool deferred = false;  // a move waiting in PhysicsWorld::deferred_  // Transform::layoutVersion() when the owner was last found
+  uint64_t ownerLayout = 0;  // Transform::layoutVersion() when the owner was last found
+  bool deferred = false;     // a move waiting in PhysicsWorld::deferred_
   Vector3 syncedScale{1, 1, 1};
   bool isTrigger() const { return collider->isTrigger(); }
 };
