@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
+#include <semaphore>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/transform.h"
@@ -312,17 +312,17 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
 
 // ---------------------------------------------------------------- workers
 
+// Each worker sleeps on a semaphore of its own, so a run wakes exactly the
+// workers it wants and the rest sleep on.
 struct RayWorkers::Shared {
-  std::mutex m;
-  std::condition_variable wake, done;
-  uint64_t generation = 0;
-  bool quit = false;
+  std::vector<std::unique_ptr<std::binary_semaphore>> go;  // [w] wakes worker w; [0] unused
+  std::binary_semaphore done{0};                           // the last helper out
+  std::atomic<int> busy{0};
+  std::atomic<bool> quit{false};
   Task task = nullptr;
   void* ctx = nullptr;
   size_t n = 0;
   std::atomic<size_t> next{0};
-  int busy = 0;     // under m
-  int helpers = 0;  // workers 1..helpers take part in this run
 };
 
 RayWorkers& RayWorkers::Get() {
@@ -355,15 +355,14 @@ void RayWorkers::Start(int n) {
     s.candidates.reserve(64);
   }
   shared_->quit = false;
+  shared_->go.clear();
+  for (int i = 0; i < n; ++i) shared_->go.push_back(std::make_unique<std::binary_semaphore>(0));
   for (int i = 1; i < n; ++i) threads_.emplace_back([this, i] { Loop(i); });
 }
 
 void RayWorkers::Stop() {
-  {
-    std::lock_guard lock(shared_->m);
-    shared_->quit = true;
-  }
-  shared_->wake.notify_all();
+  shared_->quit = true;
+  for (size_t i = 1; i <= threads_.size(); ++i) shared_->go[i]->release();
   for (std::thread& t : threads_) t.join();
   threads_.clear();
 }
@@ -379,18 +378,11 @@ void RayWorkers::Work(int worker) {
 
 void RayWorkers::Loop(int worker) {
   Shared& s = *shared_;
-  uint64_t seen = 0;
   for (;;) {
-    {
-      std::unique_lock lock(s.m);
-      s.wake.wait(lock, [&] { return s.quit || s.generation != seen; });
-      if (s.quit) return;
-      seen = s.generation;
-    }
-    if (worker > s.helpers) continue;  // not needed this time
+    s.go[size_t(worker)]->acquire();
+    if (s.quit) return;
     Work(worker);
-    std::lock_guard lock(s.m);
-    if (--s.busy == 0) s.done.notify_one();
+    if (s.busy.fetch_sub(1, std::memory_order_acq_rel) == 1) s.done.release();
   }
 }
 
@@ -401,20 +393,14 @@ void RayWorkers::Run(size_t n, Task task, void* ctx, size_t rays) {
     return;
   }
   Shared& s = *shared_;
-  {
-    std::lock_guard lock(s.m);
-    s.task = task;
-    s.ctx = ctx;
-    s.n = n;
-    s.next.store(0, std::memory_order_relaxed);
-    s.helpers = int(wanted);
-    s.busy = s.helpers;
-    ++s.generation;
-  }
-  s.wake.notify_all();
+  s.task = task;
+  s.ctx = ctx;
+  s.n = n;
+  s.next.store(0, std::memory_order_relaxed);
+  s.busy.store(int(wanted), std::memory_order_relaxed);
+  for (size_t i = 1; i <= wanted; ++i) s.go[i]->release();  // publishes the fields above
   Work(0);
-  std::unique_lock lock(s.m);
-  s.done.wait(lock, [&] { return s.busy == 0; });
+  s.done.acquire();
 }
 
 }  // namespace eng::phys
