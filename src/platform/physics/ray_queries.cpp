@@ -52,8 +52,9 @@ void FillHit(RaycastHit& h, ColliderState* s, const Vector3& point, const Vector
 }
 
 void MeshDetails(RaycastHit& h, const ColliderState* s, const btCollisionObject* o, int triangle) {
-  const bool grid = s->shape && s->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;  // spares the cast elsewhere
-  if (auto* tc = grid ? dynamic_cast<const TerrainCollider*>(s->collider) : nullptr) {
+  // Only a TerrainCollider builds a height grid.
+  const bool grid = s->shape && s->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+  if (auto* tc = grid ? static_cast<const TerrainCollider*>(s->collider) : nullptr) {
     Vector3 local = tc->transform()->InverseTransformPoint(h.point);
     h.textureCoord = Vector2(tc->width() > 0 ? local.x / tc->width() : 0, tc->depth() > 0 ? local.z / tc->depth() : 0);
     return;

@@ -124,24 +124,27 @@ void Steering::Steer() {
   steeringHandsAngle = w;
 }
 
-namespace {
 // Caster and toe on the wheel's own axes, its roll kept. A wheel that already
 // holds them is left alone: rewriting the same angles every frame would mark
 // the wheel, its rim and everything below it moved for the physics to sync.
-void SetCasterAndToe(eng::Transform* t, float caster, float toe) {
+void Steering::SetCasterAndToe(eng::Transform* t, float caster, float toe, AppliedGeometry& applied) {
+  if (applied.wheel == t && applied.caster == caster && applied.toe == toe && t->localRotation() == applied.rotation)
+    return;  // as this left it
   const Vector3 e = t->localEulerAngles();
   constexpr float kSame = 1e-4f;  // degrees
-  if (std::fabs(Mathf::DeltaAngle(e.x, caster)) < kSame && std::fabs(Mathf::DeltaAngle(e.y, toe)) < kSame) return;
-  t->SetLocalEulerAngles(Vector3(caster, toe, e.z));
+  if (!(std::fabs(Mathf::DeltaAngle(e.x, caster)) < kSame && std::fabs(Mathf::DeltaAngle(e.y, toe)) < kSame))
+    t->SetLocalEulerAngles(Vector3(caster, toe, e.z));
+  applied = {t, t->localRotation(), caster, toe};
 }
-}  // namespace
 
 void Steering::AdjustGeometry() {
-  for (Axle& a : vc->axles) {
+  applied_.resize(2 * vc->axles.size());
+  for (size_t i = 0; i < vc->axles.size(); ++i) {
+    Axle& a = vc->axles[i];
     if (WheelController* l = a.leftWheel.wheelController)
-      SetCasterAndToe(l->transform(), -a.geometry.casterAngle, a.geometry.toeAngle);
+      SetCasterAndToe(l->transform(), -a.geometry.casterAngle, a.geometry.toeAngle, applied_[2 * i]);
     if (WheelController* r = a.rightWheel.wheelController)
-      SetCasterAndToe(r->transform(), -a.geometry.casterAngle, -a.geometry.toeAngle);
+      SetCasterAndToe(r->transform(), -a.geometry.casterAngle, -a.geometry.toeAngle, applied_[2 * i + 1]);
   }
 }
 

@@ -2,10 +2,13 @@
 // Turns the horizontal input into wheel steer angles with speed-dependent
 // lock, rate limits and self-centring, skid-steers tracked cars, and turns
 // the visible steering wheel.
+#include <vector>
+
 #include "vehicle/vehicle_common.h"
 
 namespace eng {
 class GameObject;
+class Transform;
 }
 
 namespace offroad {
@@ -52,6 +55,17 @@ class Steering : public SteeringSettings {
   void Steer();
   void AdjustGeometry();
   float Angle() const { return angle; }
+
+ private:
+  // What AdjustGeometry last left in each wheel's transform, so a wheel
+  // untouched since is passed over without reading its angles back.
+  struct AppliedGeometry {
+    const eng::Transform* wheel = nullptr;
+    Quaternion rotation{1, 0, 0, 0};
+    float caster = 0, toe = 0;
+  };
+  std::vector<AppliedGeometry> applied_;  // two per axle, left then right
+  static void SetCasterAndToe(eng::Transform* t, float caster, float toe, AppliedGeometry& applied);
 };
 
 }  // namespace offroad
