@@ -36,15 +36,20 @@ function(offroad_library name)
 endfunction()
 
 # offroad_test(<name> [DEPS ...]): one GoogleTest executable per tests/ folder.
+# LOCK names a resource the program's tests share and must not use at once.
 function(offroad_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE OFFROAD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # One query worker: tests run side by side, and a test that wants more
   # asks for them.
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT OFFROAD_WORKERS=1)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT OFFROAD_WORKERS=1 ${lock})
 endfunction()
