@@ -114,8 +114,8 @@ void BoxesController::OnEnable() {
     ActivateBoxes(1, Employer::Police, "UFO");
   if (MissionsController::obj && MissionsController::obj->IsMissionActive(66) && firstEmpty()) {
     const int progress = keys::LastCheckPointOnMission.Get(66);
-    static const char* kParts[] = {"Ufo_part0", "Ufo_part1", "Ufo_part2"};
-    for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kParts[i]);
+    static const char* kPieces[] = {"UfoWreckPiece0", "UfoWreckPiece1", "UfoWreckPiece2"};
+    for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kPieces[i]);
   }
 }
 

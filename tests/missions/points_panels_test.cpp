@@ -182,6 +182,27 @@ TEST(MissionPanels, AToyOutsideTheCatalogueSkipsThePanel) {
   EXPECT_FALSE(w.mgr->toyReceivedPanel->activeSelf());
 }
 
+// Coming back to the wreck hunt after two of its pieces were picked up puts
+// those two back in the car, from the game's own templates.
+TEST(Cargo, TheWreckHuntRestoresThePiecesAlreadyFound) {
+  MissionsWorld w(testing::Rows(2));
+  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+  w.mc->activeMissionsIds = {66};
+  keys::LastCheckPointOnMission.Set(66, 2);
+  auto* boxes = w.Add<BoxesController>("Boxes", [](BoxesController& b) {
+    for (int i = 0; i < 3; ++i) {
+      auto* slot = eng::GameObject::Create("Slot" + std::to_string(i));
+      b.boxes.push_back(slot->AddComponent<BoxController>());
+    }
+  });
+  ASSERT_TRUE(boxes->boxes[0]->instantiatedBox);
+  ASSERT_TRUE(boxes->boxes[1]->instantiatedBox);
+  EXPECT_FALSE(boxes->boxes[2]->instantiatedBox);
+  EXPECT_EQ(boxes->boxes[0]->instantiatedBox->name, "WreckPiece0");
+  EXPECT_EQ(boxes->boxes[1]->instantiatedBox->name, "WreckPiece1");
+  EXPECT_EQ(boxes->boxes[0]->employer, Employer::Police);
+}
+
 TEST(Cargo, BoxesFillFreeSlotsAndLeaveByEmployer) {
   MissionsWorld w(testing::Rows(2));
   auto* boxes = w.Add<BoxesController>("Boxes", [](BoxesController& b) {
