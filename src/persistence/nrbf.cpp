@@ -409,6 +409,25 @@ PrimitiveType Reader::ReadPrimitiveType(bool forArray) {
   return t;
 }
 
+PrimitiveType Reader::ReadTypeInfo(BinaryType t, bool forArray) {
+  switch (t) {
+    case BinaryType::Primitive:
+      return ReadPrimitiveType(forArray);
+    case BinaryType::PrimitiveArray:
+      return ReadPrimitiveType(true);
+    case BinaryType::SystemClass:
+      SkipString();
+      break;
+    case BinaryType::Class:
+      SkipString();
+      I32();
+      break;
+    default:
+      break;
+  }
+  return PrimitiveType::Null;
+}
+
 Value Reader::ReadPrimitive(PrimitiveType t) {
   Value v{};
   v.kind = Value::Kind::Primitive;
@@ -556,23 +575,8 @@ void Reader::ReadClassMeta(ClassMeta& meta, std::size_t at) {
   }
   for (int32_t i = 0; i < count; ++i) {
     MemberInfo& m = members_[meta.firstMember + static_cast<uint32_t>(i)];
-    switch (m.type) {
-      case BinaryType::Primitive:
-        m.primitive = ReadPrimitiveType(false);
-        break;
-      case BinaryType::PrimitiveArray:
-        m.primitive = ReadPrimitiveType(true);
-        break;
-      case BinaryType::SystemClass:
-        SkipString();
-        break;
-      case BinaryType::Class:
-        SkipString();
-        I32();
-        break;
-      default:
-        break;
-    }
+    const PrimitiveType p = ReadTypeInfo(m.type, false);
+    if (m.type == BinaryType::Primitive || m.type == BinaryType::PrimitiveArray) m.primitive = p;
   }
 }
 
@@ -647,24 +651,8 @@ int32_t Reader::ReadObject(RecordType t, int depth) {
       if (len < 0) throw DecodeError("negative array length" + At(at));
       uint8_t bt = U8();
       if (bt > static_cast<uint8_t>(BinaryType::PrimitiveArray)) throw DecodeError("bad element type" + At(pos_ - 1));
-      PrimitiveType et = PrimitiveType::Null;
-      switch (static_cast<BinaryType>(bt)) {
-        case BinaryType::Primitive:
-          et = ReadPrimitiveType(true);
-          break;
-        case BinaryType::PrimitiveArray:
-          ReadPrimitiveType(true);
-          break;
-        case BinaryType::SystemClass:
-          SkipString();
-          break;
-        case BinaryType::Class:
-          SkipString();
-          I32();
-          break;
-        default:
-          break;
-      }
+      const PrimitiveType info = ReadTypeInfo(static_cast<BinaryType>(bt), true);
+      const PrimitiveType et = static_cast<BinaryType>(bt) == BinaryType::Primitive ? info : PrimitiveType::Null;
       uint32_t o = Register(id);
       objects_[o].length = len;
       if (static_cast<BinaryType>(bt) == BinaryType::Primitive)

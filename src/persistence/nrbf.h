@@ -291,6 +291,10 @@ class Reader {
   void ReadElements(uint32_t object, int depth);
   void ReadPrimitiveArrayData(uint32_t object, PrimitiveType t);
   PrimitiveType ReadPrimitiveType(bool forArray);
+  // The extra information a member or array element type carries: the
+  // primitive type of a primitive (`forArray` as above) or of a primitive
+  // array's elements, else skipped and Null.
+  PrimitiveType ReadTypeInfo(BinaryType t, bool forArray);
   void ReadClassMeta(ClassMeta& meta, std::size_t at);
   void CheckMemberNamesUnique(const ClassMeta& meta, std::size_t at);
   uint32_t Register(int32_t id);  // index of the new object
