@@ -16,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/store/player_prefs.h"
 #include "platform/physics/install.h"
+#include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
 #include "player_car/spawn_car.h"
 #include "shell/coins_controller.h"
@@ -84,12 +85,7 @@ class MissionsWorld {
 
   template <class T>
   T* Add(const char* name, std::function<void(T&)> setup = {}) {
-    eng::GameObject* go = eng::GameObject::Create(name);
-    go->SetActive(false);
-    T* c = go->AddComponent<T>();
-    if (setup) setup(*c);
-    go->SetActive(true);
-    return c;
+    return eng::testing::Make<T>(name, std::move(setup));
   }
 
   Mission Build(int id, const MissionSpec& s) {

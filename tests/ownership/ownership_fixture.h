@@ -17,6 +17,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
+#include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -99,12 +100,7 @@ class ShopWorld {
 
   template <class T>
   T* Add(const char* name, std::function<void(T&)> setup = {}) {
-    eng::GameObject* go = eng::GameObject::Create(name);
-    go->SetActive(false);
-    T* c = go->AddComponent<T>();
-    if (setup) setup(*c);
-    go->SetActive(true);
-    return c;
+    return eng::testing::Make<T>(name, std::move(setup));
   }
 
   static eng::GameObject* Child(eng::GameObject* parent, const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
+#include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui.h"
@@ -17,16 +18,7 @@
 
 namespace offroad::testing {
 
-// Adds T to a new object; `setup` sets its fields before it wakes.
-template <class T>
-T* Make(const char* name, std::function<void(T&)> setup = {}) {
-  eng::GameObject* go = eng::GameObject::Create(name);
-  go->SetActive(false);
-  T* c = go->AddComponent<T>();
-  if (setup) setup(*c);
-  go->SetActive(true);
-  return c;
-}
+using eng::testing::Make;
 
 // Runs frames until the first cloud sync has ended (the games service
 // answers on later frames), then one more; false when it never ends.
