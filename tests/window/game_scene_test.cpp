@@ -25,16 +25,8 @@ class GameSceneWindow : public ::testing::Test {
     if (!Window::DisplayAvailable(&why)) GTEST_SKIP() << "no display: " << why;
     world_ = std::make_unique<eng::testing::ScopedWorld>(eng::InstallPhysics, false);
     Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
-    WindowOptions o;
-    o.width = 480;
-    o.height = 270;
-    o.vsync = false;
-    o.resizable = false;
-    // In the corner, away from the pointer in the middle of the display, so
-    // no real pointer motion mixes with the tests' pushed events.
-    o.x = o.y = 0;
     std::string error;
-    ASSERT_TRUE(window_.Open(o, error)) << error;
+    ASSERT_TRUE(window_.Open(TestWindowOptions(480, 270), error)) << error;
     window_.SetCaptureEveryFrame(true);
     // High shadows, full resolution: the keys the graphics settings read.
     PlayerPrefs::SetInt("ShadowsQuality", 0);

@@ -26,22 +26,27 @@ inline float Diff(const Color& a, const Color& b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
+// A test window of w x h: fixed size, no vsync, in the corner away from the
+// pointer in the middle of the display, so no real pointer motion mixes with
+// the tests' pushed events.
+inline WindowOptions TestWindowOptions(int w, int h) {
+  WindowOptions o;
+  o.width = w;
+  o.height = h;
+  o.vsync = false;
+  o.resizable = false;
+  o.x = o.y = 0;
+  return o;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
     if (!Window::DisplayAvailable(&why)) GTEST_SKIP() << "no display: " << why;
     world_ = std::make_unique<eng::testing::ScopedWorld>(eng::InstallPhysics);
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.vsync = false;
-    o.resizable = false;
-    // In the corner, away from the pointer in the middle of the display, so
-    // no real pointer motion mixes with the tests' pushed events.
-    o.x = o.y = 0;
     std::string error;
-    ASSERT_TRUE(window_.Open(o, error)) << error;
+    ASSERT_TRUE(window_.Open(TestWindowOptions(320, 240), error)) << error;
     window_.SetCaptureEveryFrame(true);
     // Pinned: the shadow distance the top quality level would give.
     QualitySettings::renderPipelines.clear();
