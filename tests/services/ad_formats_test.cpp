@@ -241,10 +241,7 @@ TEST(Rewarded, PaysExactlyOncePerCompletedAdAndOnlyInsideTheWindow) {
   };
   for (const RewardCase& c : cases) {
     AdsWorld s;
-    AdsDeviceProfile p = s.localAds().profile();
-    p.rewardAfter = c.rewardAfter;
-    p.closeAfter = c.closeAfter;
-    s.localAds().SetProfile(p);
+    s.SetAdTimes(c.rewardAfter, c.closeAfter);
     auto* wallet = Make<CoinsController>("Wallet");
     Make<GemsController>("Gems");
     s.StartReady();
@@ -267,10 +264,7 @@ TEST(Rewarded, PaysExactlyOncePerCompletedAdAndOnlyInsideTheWindow) {
 
 TEST(Rewarded, GemsPayTheirAmountAndRewardedButtonsShowIt) {
   AdsWorld s;
-  AdsDeviceProfile p = s.localAds().profile();
-  p.rewardAfter = 0.2;
-  p.closeAfter = 0.5;
-  s.localAds().SetProfile(p);
+  s.SetAdTimes(0.2, 0.5);
   Make<GemsController>("Gems");
   s.StartReady();
   AdsManager::gems_by_rewarded = 7;
@@ -289,10 +283,7 @@ TEST(Rewarded, GemsPayTheirAmountAndRewardedButtonsShowIt) {
 TEST(Rewarded, CallbacksReplaceThePaymentAndSendNoEvent) {
   for (bool earned : {true, false}) {
     AdsWorld s;
-    AdsDeviceProfile p = s.localAds().profile();
-    p.rewardAfter = earned ? 0.5 : -1;
-    p.closeAfter = 1;
-    s.localAds().SetProfile(p);
+    s.SetAdTimes(earned ? 0.5 : -1, 1);
     s.StartReady();
     int granted = 0, cancelled = 0;
     EXPECT_TRUE(s.ads->TryShowRewardedAd([&] { ++granted; }, [&] { ++cancelled; }));

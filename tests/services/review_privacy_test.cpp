@@ -257,10 +257,7 @@ TEST(RewardedButtons, ShowTheAmountAndARefusedRequestKeepsTheSound) {
 
 TEST(RewardedButtons, TheVolumeBeforeTheMuteComesBackAfterTheAd) {
   AdsWorld s;
-  AdsDeviceProfile p = s.localAds().profile();
-  p.rewardAfter = 0.5;
-  p.closeAfter = 1;
-  s.localAds().SetProfile(p);
+  s.SetAdTimes(0.5, 1);
   Make<GemsController>("Gems");
   s.StartReady();
   auto* button = Make<WatchAdForReward>("RewardedGemsButton", [](WatchAdForReward& b) { b.gems = true; });

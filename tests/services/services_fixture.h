@@ -36,6 +36,14 @@ struct AdsWorld {
     eng::LocalTermsDialog::Current()->SetAutoAccept(true, 0);
   }
   eng::LocalAds& localAds() { return *eng::LocalAds::Current(); }
+  // A shown full-screen ad pays after `rewardAfter` seconds and closes after
+  // `closeAfter` (-1: never by itself).
+  void SetAdTimes(double rewardAfter, double closeAfter) {
+    eng::AdsDeviceProfile p = localAds().profile();
+    p.rewardAfter = rewardAfter;
+    p.closeAfter = closeAfter;
+    localAds().SetProfile(p);
+  }
   eng::LocalAnalytics& analytics() { return *eng::LocalAnalytics::Current(); }
 
   // A returning player (terms accepted before) unless `firstStart`.
