@@ -56,6 +56,34 @@ TEST(TestGround, KeyboardDrivesThePlayersCar) {
   eng::InputFeed::SetKey("down", false);
 }
 
+// Caster and toe reach each wheel's pose, mirrored on the right, and follow a
+// change; frames that change neither leave the wheels' rotation as it was.
+TEST(TestGround, AxleCasterAndToeSetTheWheelsAndFollowAChange) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  auto* car = LoadTestGround();
+  ASSERT_NE(car, nullptr);
+  ASSERT_FALSE(car->axles.empty());
+  Axle& front = car->axles[0];
+  eng::Transform* left = front.leftWheel.wheelController->transform();
+  eng::Transform* right = front.rightWheel.wheelController->transform();
+  auto holds = [](eng::Transform* t, float caster, float toe) {
+    const eng::Vector3 e = t->localEulerAngles();
+    return std::fabs(Mathf::DeltaAngle(e.x, caster)) < 1e-3f && std::fabs(Mathf::DeltaAngle(e.y, toe)) < 1e-3f;
+  };
+  front.geometry.casterAngle = 4;
+  front.geometry.toeAngle = 1.5f;
+  sw.Frames(1);
+  EXPECT_TRUE(holds(left, -4, 1.5f));
+  EXPECT_TRUE(holds(right, -4, -1.5f));
+  const eng::Quaternion leftLocal = left->localRotation();
+  sw.Frames(3);
+  EXPECT_EQ(left->localRotation(), leftLocal) << "unchanged geometry is not rewritten";
+  front.geometry.toeAngle = -2;
+  sw.Frames(1);
+  EXPECT_TRUE(holds(left, -4, -2));
+  EXPECT_TRUE(holds(right, -4, 2));
+}
+
 // Driving the test ground's car over the kerb a second time allocates
 // nothing: not the wheels, the drivetrain, the contacts nor Bullet, whose
 // pairs with the ground and the kerb end and begin again on the way.
