@@ -31,7 +31,7 @@ bool ValidSize(int w, int h, int channels) {
   return w > 0 && h > 0 && w <= 16384 && h <= 16384 && channels >= 1 && channels <= 4;
 }
 
-std::optional<Image> Decode(const std::string& bytes, int desiredChannels, bool sixteen, const std::string& where,
+std::optional<PngImage> Decode(const std::string& bytes, int desiredChannels, bool sixteen, const std::string& where,
                             std::string* error) {
   if (desiredChannels < 0 || desiredChannels > 4) {
     SetError(error, where + ": channels must be 0..4");
@@ -48,7 +48,7 @@ std::optional<Image> Decode(const std::string& bytes, int desiredChannels, bool 
     SetError(error, where + ": not a readable PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "bad size") + ")");
     return std::nullopt;
   }
-  Image img;
+  PngImage img;
   void* pixels = sixteen ? static_cast<void*>(stbi_load_16_from_memory(p, len, &w, &h, &n, desiredChannels))
                          : static_cast<void*>(stbi_load_from_memory(p, len, &w, &h, &n, desiredChannels));
   if (!pixels) {
@@ -71,7 +71,7 @@ std::optional<Image> Decode(const std::string& bytes, int desiredChannels, bool 
   return img;
 }
 
-std::optional<Image> LoadFile(const std::string& path, int desiredChannels, bool sixteen, std::string* error) {
+std::optional<PngImage> LoadFile(const std::string& path, int desiredChannels, bool sixteen, std::string* error) {
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) {
     SetError(error, path + ": cannot read");
@@ -184,15 +184,15 @@ bool WriteBytes(const std::string& path, const std::string& bytes, std::string* 
 
 }  // namespace
 
-std::optional<Image> LoadPng(const std::string& path, int desiredChannels, std::string* error) {
+std::optional<PngImage> LoadPng(const std::string& path, int desiredChannels, std::string* error) {
   return LoadFile(path, desiredChannels, false, error);
 }
 
-std::optional<Image> DecodePng(const std::string& bytes, int desiredChannels, std::string* error) {
+std::optional<PngImage> DecodePng(const std::string& bytes, int desiredChannels, std::string* error) {
   return Decode(bytes, desiredChannels, false, "PNG data", error);
 }
 
-std::optional<Image> LoadPng16(const std::string& path, int desiredChannels, std::string* error) {
+std::optional<PngImage> LoadPng16(const std::string& path, int desiredChannels, std::string* error) {
   return LoadFile(path, desiredChannels, true, error);
 }
 
