@@ -242,18 +242,14 @@ unsigned GlTextures::White() {
 
 unsigned GlTextures::Get(const Texture2D* t) {
   if (!t || t->width() <= 0 || t->height() <= 0) return 0;
-  const auto& px = t->GetPixels();
-  if (px.size() != size_t(t->width()) * size_t(t->height())) return 0;
-  Entry& e = cache_[t];
-  if (e.id && e.applyCount == t->applyCount() && e.w == t->width() && e.h == t->height()) return e.id;
-  std::vector<uint8_t> bytes(px.size() * 4);
-  for (size_t i = 0; i < px.size(); ++i) {
-    const Color& c = px[i];
-    bytes[i * 4 + 0] = uint8_t(std::lround(Mathf::Clamp01(c.r) * 255));
-    bytes[i * 4 + 1] = uint8_t(std::lround(Mathf::Clamp01(c.g) * 255));
-    bytes[i * 4 + 2] = uint8_t(std::lround(Mathf::Clamp01(c.b) * 255));
-    bytes[i * 4 + 3] = uint8_t(std::lround(Mathf::Clamp01(c.a) * 255));
+  // Asked for every draw: the cache answers before any texel is touched.
+  if (auto it = cache_.find(t); it != cache_.end()) {
+    const Entry& e = it->second;
+    if (e.id && e.applyCount == t->applyCount() && e.w == t->width() && e.h == t->height()) return e.id;
   }
+  const std::vector<uint8_t>& bytes = t->rgba32();
+  if (bytes.size() != size_t(t->width()) * size_t(t->height()) * 4) return 0;
+  Entry& e = cache_[t];
   if (!e.id) glGenTextures(1, &e.id);
   glBindTexture(GL_TEXTURE_2D, e.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
