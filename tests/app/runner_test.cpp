@@ -297,6 +297,36 @@ TEST(Binary, FindsItsAssetsFromAnyWorkingFolder) {
   EXPECT_NE(out.find("scene Only loaded"), std::string::npos) << out;
 }
 
+// A build folder outside the source tree, or an installed copy: the binary
+// with no assets above it falls back to the source tree's, and an install's
+// <prefix>/share/offroad/assets beside <prefix>/bin comes first.
+TEST(Binary, FindsItsAssetsOutsideTheSourceTree) {
+  namespace fs = std::filesystem;
+  RunDir dir("elsewhere");
+  fs::create_directories(dir.path / "bin");
+  const fs::path exe = dir.path / "bin" / "offroad";
+  std::error_code ec;
+  fs::create_hard_link(OFFROAD_BINARY, exe, ec);
+  if (ec) fs::copy_file(OFFROAD_BINARY, exe, ec);
+  ASSERT_FALSE(ec) << ec.message();
+  auto run = [&](int& rc) {
+    return eng::testing::RunCommand("cd '" + dir.path.string() + "' && exec '" + exe.string() +
+                                        "' --headless --frames 2 --data-dir data 2>&1",
+                                    rc);
+  };
+  int rc = -1;
+  std::string out = run(rc);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("scene Game loaded"), std::string::npos) << out;
+
+  fs::create_directories(dir.path / "share/offroad/assets/scenes");
+  std::ofstream(dir / "share/offroad/assets/scenes/index.json") << R"({"scenes": ["Installed"]})";
+  std::ofstream(dir / "share/offroad/assets/scenes/Installed.json") << R"({"objects": [{"name": "Alone"}]})";
+  out = run(rc);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("scene Installed loaded"), std::string::npos) << out;
+}
+
 // A full disk as the process sees it: writes past a size limit fail. The run
 // says so and fails, and the dump shows what the disk holds.
 TEST(Binary, AStoreThatCannotBeWrittenFailsTheRun) {

@@ -11,6 +11,9 @@
 #include "platform/log/log.h"
 
 namespace eng {
+namespace detail {
+extern const char* const kSourceAssets;  // written by the build's configuration
+}
 namespace {
 std::string& RootRef() {
   static std::string root;
@@ -20,7 +23,9 @@ std::string& RootRef() {
 // The assets folder, in this order: $OFFROAD_ASSETS; beside the executable
 // (`<bin>/assets`, an install's `<bin>/../share/offroad/assets`, or an
 // `assets/` in a folder above it, as in a build inside the source tree); an
-// `assets/` in the working folder or above it. So the game runs from any
+// `assets/` in the working folder or above it; last, the source tree's
+// assets the build was configured from, so a build folder anywhere (or a
+// copied binary on the build machine) still runs. So the game runs from any
 // working folder.
 std::string FindDefaultRoot() {
   namespace fs = std::filesystem;
@@ -45,6 +50,7 @@ std::string FindDefaultRoot() {
     if (std::string found = walkUp(bin); !found.empty()) return found;
   }
   if (std::string found = walkUp(fs::current_path(ec)); !found.empty()) return found;
+  if (isAssets(detail::kSourceAssets)) return detail::kSourceAssets;
   return "assets";
 }
 
