@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench_smoke.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"

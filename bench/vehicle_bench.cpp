@@ -16,6 +16,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include "platform/testing/alloc_counter.h"
 #include "platform/core/statics.h"
 #include "platform/core/time.h"
@@ -51,7 +52,7 @@ constexpr float kLane = 8;
 constexpr float kStartZ = -500;
 constexpr float kEdge = kTerrain / 2 - 5;  // a car past this has left the terrain
 constexpr int kWarmupFrames = 120;
-constexpr int kMeasuredFrames = 600;
+const int kMeasuredFrames = bench_smoke::Count(600);
 constexpr double kMinContactShare = 0.9;
 constexpr float kCruise = 8;  // m/s
 
@@ -114,7 +115,7 @@ class Fleet {
     eng::Random::InitState(1);
     root_ = std::filesystem::temp_directory_path() / ("offroad-vehicle-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "scenes");
-    std::filesystem::path assets = std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+    const std::filesystem::path assets = OFFROAD_BENCH_ASSETS;
     std::filesystem::remove_all(root_ / "resources");
     std::filesystem::create_directory_symlink(assets / "resources", root_ / "resources");
     std::filesystem::copy_file(assets / "layers.json", root_ / "layers.json",

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "bench_smoke.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/physics/install.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -25,6 +27,8 @@ using namespace eng;
 bool LoadGame(benchmark::State& state) {
   ResetAllStatics();
   World::Get().Reset();
+  // The game scene's cars and world need their physics, as in the game.
+  InstallPhysics();
   Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!World::Get().LoadSceneList(&error) || !World::Get().LoadSceneNow("Game", &error)) {
@@ -137,7 +141,7 @@ void BM_WindowFrame(benchmark::State& state) {
   World::Get().Reset();
   ResetAllStatics();
 }
-BENCHMARK(BM_WindowFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_WindowFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench_smoke::On() ? 0.01 : 3);
 
 }  // namespace
 

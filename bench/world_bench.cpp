@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench_smoke.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
@@ -53,7 +54,7 @@ void BM_LoadGameSceneWithWorld(benchmark::State& state) {
   }
   state.counters["colliders"] = double(colliders);
 }
-BENCHMARK(BM_LoadGameSceneWithWorld)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadGameSceneWithWorld)->Unit(benchmark::kMillisecond)->Iterations(bench_smoke::Count(5, 1));
 
 void BM_PhysicsStepWithAllProps(benchmark::State& state) {
   eng::Log::SetMinLevel(eng::LogLevel::Error);
