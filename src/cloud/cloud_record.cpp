@@ -13,7 +13,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 using namespace eng;

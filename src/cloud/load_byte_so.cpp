@@ -8,7 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 using namespace eng;

@@ -18,19 +18,21 @@
 #include "platform/ui/graphic.h"
 #include "services/ads_manager.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/main_menu.h"
 #include "shell/my_real_time_played.h"
-#include "shell/persistent.h"
+#include "shell/core/persistent.h"
+#include "cloud/sync_status_reference.h"
 
 namespace offroad {
+
 using namespace eng;
 
 ENG_REGISTER_COMPONENT(SynchronizationManager);
-ENG_REGISTER_COMPONENT(SyncStatusReference);
-ENG_STATIC_RESET([] { SynchronizationManager::obj = nullptr; });
-
+ENG_STATIC_RESET([] {
+ SynchronizationManager::obj = nullptr; 
+});
 namespace {
 
 constexpr const char* kSavedText = "succes";  // as the saver has always reported it

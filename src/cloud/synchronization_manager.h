@@ -25,13 +25,6 @@ class Text;
 
 namespace offroad {
 
-// Marks the status panel; its child "SynchronizationStatus" holds the text.
-class SyncStatusReference : public eng::Behaviour {
- public:
-  template <class V>
-  void Visit(V&) {}
-};
-
 // One read of the saved game.
 class SavedGameLoader {
  public:

@@ -8,66 +8,20 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "missions/missions_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
+#include "missions/box_controller.h"
 
 namespace offroad {
 
-ENG_REGISTER_COMPONENT(BoxController);
 ENG_REGISTER_COMPONENT(BoxesController);
-ENG_REGISTER_COMPONENT(MissionTruckController);
-ENG_STATIC_RESET([] { BoxesController::obj = nullptr; });
+ENG_STATIC_RESET([] {
+ BoxesController::obj = nullptr; 
+});
 
 eng::GameObject* SpawnTemplate(const std::string& path, eng::Transform* parent) {
   auto prefab = eng::Resources::Load<eng::Prefab>(path);
   if (!prefab) return nullptr;
   return eng::Instantiate(prefab, parent);
-}
-
-std::string BoxController::GetDefaultBoxResourceName(Employer employer) {
-  switch (employer) {
-    case Employer::Harbor: return DefaultHarborBoxTemplateName;
-    case Employer::CarService: return DefaultCarServiceBoxTemplateName;
-    case Employer::WaterDelivery: return DefaultWaterDeliveryBoxTemplateName;
-    case Employer::Farmer: return DefaultFarmBoxTemplateName;
-    case Employer::SantaClaus: return DefaultChristmasBoxTemplateName;
-    default: return DefaultOfficeBoxTemplateName;  // out-of-range values too
-  }
-}
-
-std::string BoxController::GetCustomBoxResourceName(Employer e) const {
-  switch (e) {
-    case Employer::Harbor: return customHarborBoxTemplateName;
-    case Employer::CarService: return customCarServiceBoxTemplateName;
-    case Employer::WaterDelivery: return customWaterDeliveryBoxTemplateName;
-    case Employer::Farmer: return customFarmBoxTemplateName;
-    case Employer::SantaClaus: return customChristmasBoxTemplateName;
-    default: return customOfficeBoxTemplateName;
-  }
-}
-
-std::string BoxController::GetResolvedBoxResourceName(const std::string& explicitBoxName, Employer e,
-                                                       const BoxController* source) {
-  if (!explicitBoxName.empty()) return explicitBoxName;
-  if (source) {
-    std::string custom = source->GetCustomBoxResourceName(e);
-    if (!custom.empty()) return custom;
-  }
-  return GetDefaultBoxResourceName(e);
-}
-
-void BoxController::SetCollidersEnabled(eng::GameObject* go, bool enabled) {
-  if (!go) return;
-  for (eng::Collider* c : go->GetComponentsInChildren<eng::Collider>(true)) c->SetEnabled(enabled);
-}
-
-void BoxController::ActivateBox() {
-  const std::string name = GetResolvedBoxResourceName(boxToActivateName, employer, this);
-  if (eng::GameObject* box = SpawnTemplate("Boxes/" + name, transform())) {
-    instantiatedBox = box;
-    // The box rides without physical contact.
-    SetCollidersEnabled(box, false);
-  }
-  boxToActivateName.clear();
 }
 
 void BoxesController::Awake() { obj = this; }
@@ -116,15 +70,6 @@ void BoxesController::OnEnable() {
     const int progress = keys::LastCheckPointOnMission.Get(66);
     static const char* kPieces[] = {"UfoWreckPiece0", "UfoWreckPiece1", "UfoWreckPiece2"};
     for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kPieces[i]);
-  }
-}
-
-void MissionTruckController::OnEnable() {
-  const int id = keys::MissionCarId.Get();
-  for (size_t i = 0; i < truckTypes.size(); ++i) {
-    if (id != int(i) + 1) continue;
-    for (auto& o : truckTypes[i].truckObjects)
-      if (o) o->SetActive(true);
   }
 }
 

@@ -15,44 +15,7 @@ class Transform;
 
 namespace offroad {
 
-class BoxController : public eng::Behaviour {
- public:
-  static constexpr const char* DefaultOfficeBoxTemplateName = "OfficeBox";
-  static constexpr const char* DefaultHarborBoxTemplateName = "HarborBox";
-  static constexpr const char* DefaultCarServiceBoxTemplateName = "CarServiceBox";
-  static constexpr const char* DefaultWaterDeliveryBoxTemplateName = "WaterDeliveryBox";
-  static constexpr const char* DefaultFarmBoxTemplateName = "FarmBoxCarrot";
-  static constexpr const char* DefaultChristmasBoxTemplateName = "ChristmasBox";
-
-  Employer employer = Employer::Office;
-  std::string boxToActivateName;  // the next box's template; cleared after each load
-  std::string customOfficeBoxTemplateName;
-  std::string customHarborBoxTemplateName;
-  std::string customCarServiceBoxTemplateName;
-  std::string customWaterDeliveryBoxTemplateName;
-  std::string customFarmBoxTemplateName;
-  std::string customChristmasBoxTemplateName;
-  eng::Ref<eng::GameObject> instantiatedBox;
-
-  static std::string GetResolvedBoxResourceName(const std::string& explicitBoxName, Employer employer,
-                                                const BoxController* sourceBoxController);
-  std::string GetCustomBoxResourceName(Employer employer) const;
-  static std::string GetDefaultBoxResourceName(Employer employer);
-  static void SetCollidersEnabled(eng::GameObject* go, bool enabled);
-  void ActivateBox();
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("employer", employer);
-    v.field("boxToActivateName", boxToActivateName);
-    v.field("customOfficeBoxTemplateName", customOfficeBoxTemplateName);
-    v.field("customHarborBoxTemplateName", customHarborBoxTemplateName);
-    v.field("customCarServiceBoxTemplateName", customCarServiceBoxTemplateName);
-    v.field("customWaterDeliveryBoxTemplateName", customWaterDeliveryBoxTemplateName);
-    v.field("customFarmBoxTemplateName", customFarmBoxTemplateName);
-    v.field("customChristmasBoxTemplateName", customChristmasBoxTemplateName);
-  }
-};
+class BoxController;
 
 class BoxesController : public eng::Behaviour {
  public:
@@ -76,25 +39,6 @@ class BoxesController : public eng::Behaviour {
     v.field("passengerSpawnPoint", passengerSpawnPoint);
     v.field("secondPassengerSpawnPoint", secondPassengerSpawnPoint);
     v.field("boxesActivated", boxesActivated);
-  }
-};
-
-// Switches on the story's dressing of the mission car ("MissionCarId").
-struct TruckSetup {
-  std::vector<eng::Ref<eng::GameObject>> truckObjects;
-  template <class V>
-  void Visit(V& v) {
-    v.field("truckObjects", truckObjects);
-  }
-};
-
-class MissionTruckController : public eng::Behaviour {
- public:
-  std::vector<TruckSetup> truckTypes;
-  void OnEnable() override;
-  template <class V>
-  void Visit(V& v) {
-    v.field("truckTypes", truckTypes);
   }
 };
 

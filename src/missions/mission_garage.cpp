@@ -7,25 +7,8 @@
 
 namespace offroad {
 
-ENG_REGISTER_COMPONENT(MissionGarageEntryPoint);
-ENG_REGISTER_COMPONENT(MissionGarageCameraTrigger);
-ENG_REGISTER_COMPONENT(MissionGarageDoorPolice);
-ENG_REGISTER_COMPONENT(MissionGarageDoorVinnie);
 ENG_STATIC_RESET([] {
-  MissionGarageCameraTrigger::obj = nullptr;
-  MissionGarageDoorPolice::obj = nullptr;
-  MissionGarageDoorVinnie::obj = nullptr;
   FinishPanel::needReward = false;
 });
-
-void MissionGarageEntryPoint::OpenGarage(bool) {
-  garageOpened = true;
-  ++openCount;
-}
-void MissionGarageEntryPoint::CloseGarage(bool) { ++closeCount; }
-
-void MissionGarageCameraTrigger::Awake() { obj = this; }
-void MissionGarageDoorPolice::Awake() { obj = this; }
-void MissionGarageDoorVinnie::Awake() { obj = this; }
 
 }  // namespace offroad

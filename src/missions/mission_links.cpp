@@ -10,9 +10,10 @@
 #include "platform/services/analytics.h"
 #include "player_car/game_ui_manager.h"
 #include "player_car/spawn_car.h"
+#include "player_car/check_point_manager.h"
 #include "player_car/vehicle_reset.h"
 #include "services/ads_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "world/game_time.h"
 #include "vehicle/vehicle_controller.h"
 

@@ -4,9 +4,15 @@
 #include <string>
 
 #include "missions/boxes_controller.h"
-#include "missions/mission_garage.h"
+#include "missions/mission_garage_entry_point.h"
+#include "missions/mission_garage_camera_trigger.h"
+#include "missions/mission_garage_door_police.h"
+#include "missions/mission_garage_door_vinnie.h"
 #include "missions/mission_links.h"
 #include "missions/mission_points.h"
+#include "missions/mission_start_point.h"
+#include "missions/mission_check_point.h"
+#include "missions/mission_destination.h"
 #include "missions/mission_panels.h"
 #include "ownership/car_service_entry_point.h"
 #include "ownership/garage_door.h"
@@ -28,13 +34,14 @@
 #include "shell/coins_controller.h"
 #include "shell/content_manager.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/main_menu.h"
 #include "shell/player_level_controller.h"
 #include "shell/sound_controller.h"
 #include "world/character_script.h"
 #include "world/map_marker.h"
+#include "missions/mission_garage.h"
 
 namespace offroad {
 

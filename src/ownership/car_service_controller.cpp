@@ -17,7 +17,7 @@
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "shell/coins_controller.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "vehicle/vehicle_controller.h"
 

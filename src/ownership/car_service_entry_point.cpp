@@ -11,9 +11,9 @@
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "player_car/spawn_car.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad {

@@ -21,19 +21,21 @@
 #include "shell/coins_controller.h"
 #include "shell/content_manager.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "platform/anim/animator.h"
 #include "vehicle/vehicle_controller.h"
+#include "ownership/car_shop_button.h"
 
 namespace offroad {
 
-ENG_REGISTER_COMPONENT(CarShopButton);
 ENG_REGISTER_COMPONENT(CarShopPanel);
-ENG_STATIC_RESET([] { CarShopPanel::obj = nullptr; });
-
+ENG_STATIC_RESET([] {
+ CarShopPanel::obj = nullptr; 
+});
 namespace {
+
 constexpr float kTileWidth = 270;
 constexpr float kTileHeight = 300;
 
@@ -47,12 +49,6 @@ void ShowAlone(const std::array<eng::Ref<eng::GameObject>, 3>& marks, int level)
 
 bool NoMissionsAvailable() { return MissionsController::obj && MissionsController::obj->NoMissionsAvailableInShop(); }
 }  // namespace
-
-void CarShopButton::SpawnCar() {
-  if (!CarShopPanel::obj) return;
-  CarShopPanel::obj->PreviewCar(id);
-  CarShopPanel::obj->UpdateCarInfo();
-}
 
 void CarShopPanel::Awake() { obj = this; }
 

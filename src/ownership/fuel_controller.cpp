@@ -26,30 +26,31 @@
 #include "player_car/spawn_car.h"
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/my_real_time_played.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "shell/sound_controller.h"
 #include "world/map_marker.h"
 #include "vehicle/vehicle_controller.h"
+#include "ownership/gas_station_point.h"
+#include "ownership/gas_station_button.h"
 
 namespace offroad {
 
+using namespace gas_station;
+
 ENG_REGISTER_COMPONENT(FuelController);
-ENG_REGISTER_COMPONENT(GasStationPoint);
-ENG_REGISTER_COMPONENT(GasStationButton);
-ENG_REGISTER_COMPONENT(OutOfFuelPanel);
-ENG_REGISTER_COMPONENT(BuyAdditive);
-ENG_REGISTER_COMPONENT(AdditiveObject);
 ENG_STATIC_RESET([] {
   FuelController::obj = nullptr;
-  GasStationPoint::obj = nullptr;
-  GasStationPoint::onGasStationPoint = false;
 });
-
 namespace {
+
 std::string Term(std::string_view t) { return eng::Localization::GetTranslation(t); }
+}  // namespace
+
+namespace gas_station {
+
 void SetLabel(eng::Text* t, std::string_view term) {
   if (t) t->text = Term(term);
 }
@@ -67,13 +68,21 @@ void SetBoth(FuelController& f, float value) {
   if (f.fuelSlider) f.fuelSlider->SetValue(value);
   if (f.gasStationSlider) f.gasStationSlider->SetValue(value);
 }
+}  // namespace gas_station
+
+namespace {
+
 void SetFill(FuelController& f, const eng::Color& c) {
   if (f.foregroundSlider) f.foregroundSlider->color = c;
   if (f.foregroundGasStationSlider) f.foregroundGasStationSlider->color = c;
 }
 void StopNoFuelSound() {}
-bool UfoChaseRuns() { return eng::GameObject::Find("UfoController") != nullptr; }
 }  // namespace
+
+namespace gas_station {
+
+bool UfoChaseRuns() { return eng::GameObject::Find("UfoController") != nullptr; }
+}  // namespace gas_station
 
 FuelBand BandOf(float p) {
   if (p > 0.55f) return FuelBand::High;
@@ -130,24 +139,6 @@ void FuelController::HideNoFuel(bool teleport) {
   if (teleport) teleported = true;
 }
 
-// --- stations ---
-
-void GasStationPoint::OnTriggerEnter(eng::Collider* other) {
-  if (!car_.Enter(other)) return;
-  obj = this;
-  onGasStationPoint = true;
-  if (MainGameManager::obj) Show(MainGameManager::obj->buttonGasStation.get(), true);
-  venue::SetMoveCarButtonShown(false);
-}
-
-void GasStationPoint::OnTriggerExit(eng::Collider* other) {
-  if (!car_.Exit(other)) return;
-  obj = nullptr;
-  onGasStationPoint = false;
-  if (MainGameManager::obj) Show(MainGameManager::obj->buttonGasStation.get(), false);
-  venue::SetMoveCarButtonShown(true);
-}
-
 void FuelController::OpenGasStation() {
   MainGameManager* m = MainGameManager::obj.get();
   if (!m) return;
@@ -197,198 +188,10 @@ void FuelController::CloseGasStation(bool noAds) {
   venue::RestoreCarSettingsButton();
 }
 
-// --- refuelling ---
-
-void GasStationButton::OnEnable() {
-  refuelCar = false;
-  VehicleController* car = venue::PlayerVehicle();
-  vc = car;
-  auto* button = GetComponent<eng::Button>();
-  const bool room = car && car->fuel.amount < car->fuel.capacity;
-  if (room) {
-    SetLabel(buttonText.get(), "hold_to_refuel");
-  } else {
-    SetEnabled(false);
-    SetLabel(buttonText.get(), "fuel_tank_full");
-  }
-  if (button) button->interactable = room;
-}
-
-void GasStationButton::RefuelCar() {
-  if (!enabled() || !vc) return;
-  refuelCar = true;
-  if (auto* button = GetComponent<eng::Button>()) button->interactable = false;
-  if (SoundController::obj) SoundController::obj->PlayRefuelSound();
-  SetLabel(buttonText.get(), "refueling");
-  Show(closeButton.get(), false);
-}
-
-void GasStationButton::FixedUpdate() {
-  if (!refuelCar || !vc) return;
-  Fuel& fuel = vc->fuel;
-  fuel.amount += kLitresPerSecond * eng::Time::fixedDeltaTime;
-  if (fuel.capacity <= fuel.amount) {
-    fuel.amount = fuel.capacity;  // never past the tank
-    if (FuelController* f = FuelController::obj.get()) SetBoth(*f, fuel.capacity);
-    StopRefuelCar();
-    SetLabel(buttonText.get(), "fuel_tank_full");
-    TutorialStep();
-    Show(closeButton.get(), true);
-  }
-  if (FuelController::obj) FuelController::obj->teleported = false;
-}
-
-void GasStationButton::StopRefuelCar() {
-  refuelCar = false;
-  if (!UfoChaseRuns() && !TestDriveController::IsTestDriveActive()) {
-    venue::SaveCarStateFromCar();
-    venue::MarkNeedSync();
-  }
-  if (SoundController::obj) SoundController::obj->StopRefuelSound();
-}
-
-void GasStationButton::TutorialStep() {
-  MissionsController* mc = MissionsController::obj.get();
-  // A test car's tank is no progress.
-  if (!mc || !mc->IsMissionActive(1) || TestDriveController::IsTestDriveActive()) return;
-  mc->CompleteMission(1);
-  keys::GasStationPassed.Set();
-  mc->InitializeMission(2);
-  if (CarServiceController::obj && CarServiceController::obj->doorAnimator)
-    CarServiceController::obj->doorAnimator->SetTrigger("OpenDoor");
-  MainGameManager* m = MainGameManager::obj.get();
-  if (m) {
-    for (size_t i = 1; i < m->carServiceObjects.size(); ++i) {
-      eng::GameObject* o = m->carServiceObjects[i].get();
-      if (!o) continue;
-      o->SetActive(true);
-      if (auto* marker = o->GetComponent<MapMarker>()) marker->showIndicator = true;
-    }
-    m->CheckLocker();
-    Show(m->openBigMapButton.get(), true);
-  }
-  mc->MissionCompletedNotification(1, false);
-  if (m) Show(m->newTask.get(), true);
-  eng::IAnalytics::Get().SetUserProperty("GasStationPassed", "true");
-}
-
-// --- out of fuel ---
-
-void OutOfFuelPanel::OnEnable() {
-  vc = venue::PlayerVehicle();
-  requested_ = false;
-  if (requestFuelButton) requestFuelButton->interactable = Gems() >= kRefuelGems;
-}
-
-void OutOfFuelPanel::RequestFuel() {
-  // One charge per empty tank, however often the button is pressed.
-  if (requested_ || Gems() < kRefuelGems) return;
-  if (!vc) vc = venue::PlayerVehicle();
-  if (!vc) return;
-  requested_ = true;
-  vc->fuel.amount = vc->fuel.capacity;
-  if (!TestDriveController::IsTestDriveActive()) {
-    venue::SaveCarState(*vc->transform(), 1, vc->fuel.amount);
-    venue::MoveSpawnPoint();
-    venue::MarkNeedSync();
-  }
-  gameObject()->SetActive(false);
-  SubtractGems(kRefuelGems);
-  eng::Resources::UnloadUnusedAssets();
-  venue::WatchInterstitial();
-  venue::RestoreCarSettingsButton();
-  eng::IAnalytics::Get().LogEvent("RequestFuelByGems");
-}
-
-void OutOfFuelPanel::EvacuateCarToNearestGasStation() {
-  gameObject()->SetActive(false);
-  if (FuelController::obj) FuelController::obj->teleported = true;
-  venue::WatchInterstitial();
-  MissionsController* mc = MissionsController::obj.get();
-  eng::GameObject* car = venue::PlayerCar();
-  if (mc && car) {
-    const eng::Vector3 at = car->transform()->position();
-    eng::Transform* best = nullptr;
-    float bestD = std::numeric_limits<float>::infinity();
-    for (auto& s : mc->gasStations) {
-      if (!s) continue;
-      const float d = eng::Vec3::Distance(s->position(), at);
-      if (d < bestD) bestD = d, best = s.get();  // ties keep the earlier station
-    }
-    if (best) venue::PlaceCar(car, *best);
-  }
-  venue::RestoreCarSettingsButton();
-  eng::IAnalytics::Get().LogEvent("EvacuateToGasStation");
-}
-
-void OutOfFuelPanel::EvacuateCarToInitialPoint() {
-  MissionsController* mc = MissionsController::obj.get();
-  if (mc && !mc->gasStations.empty() && mc->gasStations[0]) venue::PlaceCar(venue::PlayerCar(), *mc->gasStations[0]);
-}
-
-// --- additives ---
-
-void BuyAdditive::OnEnable() { UpdateAdditives(); }
-
-void BuyAdditive::UpdateAdditives() {
-  auto offer = [&](bool sells, const IntKey& key) {
-    if (!sells) return;
-    const bool active = key.Get() == 1;
-    if (buyButton) buyButton->gameObject()->SetActive(!active);
-    Show(purchasedText.get(), active);
-    if (active || !buyButton) return;
-    const bool canBuy = keys::TutorialPassed.IsSet() || Gems() >= kPriceGems;
-    buyButton->interactable = canBuy;
-    eng::Text* label = buyButton->GetComponentInChildren<eng::Text>(true);
-    SetLabel(label, canBuy ? "buy" : "not_enough_gems");
-  };
-  offer(fuel, keys::FuelAdditive);
-  offer(engine, keys::EngineAdditive);
-  // Opening the station shop is a save point, but never for a test car.
-  if (!UfoChaseRuns() && !TestDriveController::IsTestDriveActive()) {
-    venue::SaveCarStateFromCar();
-    venue::MarkNeedSync();
-  }
-}
-
-void BuyAdditive::BuyAdditiveNow() {
-  if (TestDriveController::IsTestDriveActive()) return;
-  if (Gems() < kPriceGems) {
-    ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Additive, kPriceGems - Gems(), true);
-    return;
-  }
-  const int end = PlayedSeconds() + kDurationSeconds;
-  if (fuel) {
-    keys::FuelAdditive.Set(1);
-    keys::FuelAdditiveEndTime.Set(end);
-  }
-  if (engine) {
-    keys::EngineAdditive.Set(1);
-    keys::EngineAdditiveEndTime.Set(end);
-  }
-  SubtractGems(kPriceGems);
-  if (VehicleUpgradeAndSetup::obj) VehicleUpgradeAndSetup::obj->CheckAdditives();
-  UpdateAdditives();
-  if (keys::AdditiveTutorial.Get() == 0) {
-    CloseGasStationShop();
-    if (MainGameManager::obj) Show(MainGameManager::obj->additiveTutorialPanel0.get(), true);
-  }
-}
-
-void BuyAdditive::CloseGasStationShop() {
-  Show(gasStationShop.get(), false);
-  if (FuelController::obj) FuelController::obj->CloseGasStation(true);
-}
-
 std::string RemainingTimeText(int secondsLeft) {
   const float minutes = float(secondsLeft) / 60.0f;
   const std::string amount = minutes < 1 ? " < 1" : " " + std::to_string(int(minutes));
   return Term("remaining_time") + amount + " " + Term("minutes");
-}
-
-void AdditiveObject::UpdateValues() {
-  const int endTime = fuel ? keys::FuelAdditiveEndTime.Get() : keys::EngineAdditiveEndTime.Get();
-  if (remainingTime) remainingTime->text = RemainingTimeText(endTime - PlayedSeconds());
 }
 
 }  // namespace offroad

@@ -20,9 +20,6 @@ class Text;
 
 namespace offroad {
 
-class PurchaseNeededPanel;
-class VehicleController;
-
 enum class FuelBand { High, Medium, Low };
 // Above 0.55 high, above 0.30 medium, else low.
 FuelBand BandOf(float fuelPercentage);
@@ -71,122 +68,24 @@ class FuelController : public eng::Behaviour {
   }
 };
 
-// The trigger of one gas station.
-class GasStationPoint : public eng::Behaviour {
- public:
-  static inline eng::Ref<GasStationPoint> obj;
-  static inline bool onGasStationPoint = false;
-  std::vector<int> toysIds;
-
-  void OnTriggerEnter(eng::Collider* other) override;
-  void OnTriggerExit(eng::Collider* other) override;
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("toysIds", toysIds);
-  }
-
- private:
-  VehicleColliders car_;
-};
-
-// On the refuel button: 10 litres a second on the physics step while held.
-class GasStationButton : public eng::Behaviour {
- public:
-  static constexpr float kLitresPerSecond = 10;
-  eng::Ref<VehicleController> vc;
-  eng::Ref<eng::Text> buttonText;
-  eng::Ref<eng::GameObject> closeButton;
-  bool refuelCar = false;
-
-  void OnEnable() override;
-  void FixedUpdate() override;
-  void RefuelCar();
-  void StopRefuelCar();
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("buttonText", buttonText);
-    v.field("closeButton", closeButton);
-    v.method("RefuelCar", &GasStationButton::RefuelCar);
-    v.method("StopRefuelCar", &GasStationButton::StopRefuelCar);
-  }
-
- private:
-  void TutorialStep();
-};
-
-class OutOfFuelPanel : public eng::Behaviour {
- public:
-  static constexpr int kRefuelGems = 15;
-  eng::Ref<eng::Button> requestFuelButton;
-  eng::Ref<VehicleController> vc;
-
-  void OnEnable() override;
-  void RequestFuel();
-  void EvacuateCarToNearestGasStation();
-  void EvacuateCarToInitialPoint();
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("requestFuelButton", requestFuelButton);
-    v.method("RequestFuel", &OutOfFuelPanel::RequestFuel);
-    v.method("EvacuateCarToNearestGasStation", &OutOfFuelPanel::EvacuateCarToNearestGasStation);
-    v.method("EvacuateCarToInitialPoint", &OutOfFuelPanel::EvacuateCarToInitialPoint);
-  }
-
- private:
-  bool requested_ = false;  // one charge per showing of the panel
-};
-
-// One additive offer in the station shop: 20 gems for 900 played seconds.
-class BuyAdditive : public eng::Behaviour {
- public:
-  static constexpr int kPriceGems = 20;
-  static constexpr int kDurationSeconds = 900;
-  bool engine = false;
-  bool fuel = false;
-  eng::Ref<eng::Button> buyButton;
-  eng::Ref<eng::GameObject> purchasedText;
-  eng::Ref<eng::GameObject> gasStationShop;
-  eng::Ref<PurchaseNeededPanel> purchaseNeededCurrencyPanel;
-
-  void OnEnable() override;
-  void UpdateAdditives();
-  void BuyAdditiveNow();
-  void CloseGasStationShop();
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("engine", engine);
-    v.field("fuel", fuel);
-    v.field("buyButton", buyButton);
-    v.field("purchasedText", purchasedText);
-    v.field("gasStationShop", gasStationShop);
-    v.field("purchaseNeededCurrencyPanel", purchaseNeededCurrencyPanel);
-    v.method("UpdateAdditives", &BuyAdditive::UpdateAdditives);
-    v.method("BuyAdditiveNow", &BuyAdditive::BuyAdditiveNow);
-    v.method("CloseGasStationShop", &BuyAdditive::CloseGasStationShop);
-  }
-};
-
-// The remaining time of one additive, in minutes.
-class AdditiveObject : public eng::Behaviour {
- public:
-  bool fuel = false;
-  bool engine = false;
-  eng::Ref<eng::Text> remainingTime;
-  void UpdateValues();
-  template <class V>
-  void Visit(V& v) {
-    v.field("fuel", fuel);
-    v.field("engine", engine);
-    v.field("remainingTime", remainingTime);
-    v.method("UpdateValues", &AdditiveObject::UpdateValues);
-  }
-};
-
 // The label's text for `seconds` left: "<remaining> < 1 <minutes>" or "<remaining> N <minutes>".
 std::string RemainingTimeText(int secondsLeft);
+
+// Shared by the files of this group.
+namespace gas_station {
+
+void SetLabel(eng::Text* t, std::string_view term);
+
+int Gems();
+
+void SubtractGems(int n);
+
+int PlayedSeconds();
+
+void SetBoth(FuelController& f, float value);
+
+bool UfoChaseRuns();
+
+}  // namespace gas_station
 
 }  // namespace offroad

@@ -3,7 +3,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "player_car/spawn_car.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 

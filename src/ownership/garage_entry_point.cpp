@@ -21,18 +21,20 @@
 #include "platform/ui/graphic.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
+#include "ownership/garage_button.h"
 
 namespace offroad {
 
-ENG_REGISTER_COMPONENT(GarageButton);
 ENG_REGISTER_COMPONENT(GarageEntryPoint);
-ENG_STATIC_RESET([] { GarageEntryPoint::obj = nullptr; });
-
+ENG_STATIC_RESET([] {
+ GarageEntryPoint::obj = nullptr; 
+});
 namespace {
+
 constexpr float kTileWidth = 270, kMinListWidth = 1260, kTileHeight = 300;
 constexpr float kRearmDistance = 10;
 
@@ -41,13 +43,6 @@ void ShowAlone(eng::GameObject* const (&marks)[3], int level) {
   for (int i = 0; i < 3; ++i) Show(marks[i], i == level);
 }
 }  // namespace
-
-void GarageButton::SelectCar() {
-  GarageEntryPoint* g = GarageEntryPoint::obj.get();
-  if (!g || !ownership::IsCarOwned(id)) return;
-  g->selectedCar = id;
-  g->UpdateButtonsData();
-}
 
 void GarageEntryPoint::Awake() { obj = this; }
 

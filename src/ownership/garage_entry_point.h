@@ -17,20 +17,7 @@ class Transform;
 
 namespace offroad {
 
-class GarageButton : public eng::Behaviour {
- public:
-  eng::Ref<eng::Image> carImage;
-  eng::Ref<eng::GameObject> selectedFrame;
-  int id = 0;
-  void SelectCar();
-  template <class V>
-  void Visit(V& v) {
-    v.field("carImage", carImage);
-    v.field("selectedFrame", selectedFrame);
-    v.field("id", id);
-    v.method("SelectCar", &GarageButton::SelectCar);
-  }
-};
+class GarageButton;
 
 class GarageEntryPoint : public eng::Behaviour {
  public:

@@ -2,7 +2,7 @@
 
 #include "platform/log/log.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad::ownership {
 

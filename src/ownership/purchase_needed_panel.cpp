@@ -6,7 +6,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/log/log.h"
 #include "platform/ui/graphic.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 
 namespace offroad {
 

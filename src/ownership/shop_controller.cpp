@@ -21,20 +21,26 @@
 #include "player_car/game_ui_manager.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad {
 
+using namespace shop;
+
 ENG_REGISTER_COMPONENT(ShopController);
-ENG_REGISTER_COMPONENT(ShopEntryPoint);
-ENG_REGISTER_COMPONENT(EnterShopButton);
-ENG_STATIC_RESET([] { ShopController::obj = nullptr; });
+ENG_STATIC_RESET([] {
+ ShopController::obj = nullptr; 
+});
+namespace shop {
+
+bool MissionActive() { return MissionsController::obj && !MissionsController::obj->activeMissionsIds.empty(); }
+}  // namespace shop
 
 namespace {
-bool MissionActive() { return MissionsController::obj && !MissionsController::obj->activeMissionsIds.empty(); }
+
 void SetBirds(float db) {
   if (MainGameManager::obj) MainGameManager::obj->SetBirdsVolumeParameter(db);
 }
@@ -62,33 +68,6 @@ void ShopController::DestroyPreview() {
   if (!m || !m->spawnedCar) return;
   eng::Destroy(m->spawnedCar.get());
   m->spawnedCar = nullptr;
-}
-
-void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
-  if (TestDriveController::IsTestDriveActive() || !car_.Enter(other)) return;
-  MainGameManager* m = MainGameManager::obj.get();
-  if (!m) return;
-  if (MissionActive()) {
-    Show(m->enterShopMenu.get(), false);
-    Show(m->carShopNotAvailableDisclaimer.get(), true);
-    return;
-  }
-  Show(m->enterShopMenu.get(), true);
-  Show(m->carShopNotAvailableDisclaimer.get(), false);
-  venue::SetMoveCarButtonShown(false);
-}
-
-void ShopEntryPoint::OnTriggerExit(eng::Collider* other) {
-  if (TestDriveController::IsTestDriveActive() || !car_.Exit(other)) return;
-  MainGameManager* m = MainGameManager::obj.get();
-  if (!m) return;
-  Show(m->enterShopMenu.get(), false);
-  Show(m->carShopNotAvailableDisclaimer.get(), false);
-  venue::SetMoveCarButtonShown(true);
-}
-
-void EnterShopButton::OnEnable() {
-  if (auto* b = GetComponent<eng::Button>()) b->interactable = !MissionActive();
 }
 
 void ShopController::OpenShop() {

@@ -56,24 +56,11 @@ class ShopController : public eng::Behaviour {
   }
 };
 
-// The trigger in front of the shop.
-class ShopEntryPoint : public eng::Behaviour {
- public:
-  void OnTriggerEnter(eng::Collider* other) override;
-  void OnTriggerExit(eng::Collider* other) override;
-  template <class V>
-  void Visit(V&) {}
+// Shared by the files of this group.
+namespace shop {
 
- private:
-  VehicleColliders car_;
-};
+bool MissionActive();
 
-// The prompt's button: usable only while no mission runs.
-class EnterShopButton : public eng::Behaviour {
- public:
-  void OnEnable() override;
-  template <class V>
-  void Visit(V&) {}
-};
+}  // namespace shop
 
 }  // namespace offroad

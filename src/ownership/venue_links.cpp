@@ -11,9 +11,9 @@
 #include "player_car/game_ui_manager.h"
 #include "player_car/spawn_car.h"
 #include "services/ads_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad::venue {

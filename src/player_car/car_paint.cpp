@@ -6,7 +6,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
 

@@ -2,7 +2,8 @@
 
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
+#include "player_car/change_camera_button.h"
 
 namespace offroad {
 

@@ -14,22 +14,19 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "player_car/camera_changer.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
+#include "player_car/steering_wheel.h"
 
 namespace offroad {
+
 using namespace eng;
 
 ENG_REGISTER_COMPONENT(MobileInputManager);
-ENG_REGISTER_COMPONENT(TouchRelay);
-ENG_REGISTER_COMPONENT(SteeringWheel);
-ENG_REGISTER_COMPONENT(SteeringButton);
-ENG_REGISTER_COMPONENT(WheelsVibrationController);
 ENG_STATIC_RESET([] {
   MobileInputManager::obj = nullptr;
-  WheelsVibrationController::obj = nullptr;
 });
 
 // ---------------------------------------------------------------- MobileInputManager
@@ -139,123 +136,6 @@ void MobileInputManager::Update() {
     const bool want = inputType == InputType::SteeringWheel;
     if (wheel->activeSelf() != want) wheel->SetActive(want);
   }
-}
-
-// ---------------------------------------------------------------- SteeringWheel
-
-void SteeringWheel::Start() {
-  Graphic* g = steeringWheelGraphic;
-  if (!g) return;
-  rectT = g->gameObject()->GetComponent<RectTransform>();
-  TouchRelay* relay = g->gameObject()->GetComponent<TouchRelay>();
-  if (!relay) relay = g->gameObject()->AddComponent<TouchRelay>();
-  Ref<SteeringWheel> self = this;
-  relay->onPress = [self](const PointerEventData& e) {
-    if (self) self->PressEvent(e.position);
-  };
-  relay->onDrag = [self](const PointerEventData& e) {
-    if (self) self->DragEvent(e.position);
-  };
-  relay->onRelease = [self](const PointerEventData& e) {
-    if (self) self->ReleaseEvent(e.position);
-  };
-  if (rectT) {
-    auto c = rectT->GetWorldCorners();
-    centerPoint = Vector2(c[0].x + (c[2].x - c[0].x) / 2, c[2].y - (c[2].y - c[0].y) / 2);
-  }
-}
-
-float SteeringWheel::AngleOf(const Vector2& p) const {
-  const Vector2 d = p - centerPoint;
-  if (d.x * d.x + d.y * d.y < 1e-10f) return 0;
-  return Vec2::Angle(Vector2(0, 1), d);
-}
-
-void SteeringWheel::PressEvent(const Vector2& position) {
-  wheelBeingHeld = true;
-  wheelPrevAngle = AngleOf(position);
-}
-
-void SteeringWheel::DragEvent(const Vector2& position) {
-  const float angle = AngleOf(position);
-  if (Vec2::Distance(position, centerPoint) > 20) {
-    if (position.x > centerPoint.x)
-      wheelAngle += angle - wheelPrevAngle;
-    else
-      wheelAngle -= angle - wheelPrevAngle;
-  }
-  wheelAngle = std::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
-  wheelPrevAngle = angle;
-}
-
-void SteeringWheel::ReleaseEvent(const Vector2& position) {
-  DragEvent(position);
-  wheelBeingHeld = false;
-}
-
-void SteeringWheel::Update() {
-  if (!wheelBeingHeld && !Mathf::Approximately(0, wheelAngle)) {
-    const float step = returnToCenterSpeed * float(Time::deltaTime);
-    if (step > std::fabs(wheelAngle))
-      wheelAngle = 0;
-    else
-      wheelAngle += wheelAngle > 0 ? -step : step;
-  }
-  if (Graphic* g = steeringWheelGraphic) g->transform()->SetLocalEulerAngles(Vector3(0, 0, -wheelAngle));
-}
-
-// ---------------------------------------------------------------- SteeringButton
-
-void SteeringButton::Update() {
-  MobileInputManager* m = MobileInputManager::obj;
-  if (!m) return;
-  if (steerLeftButton)
-    steering ? m->SteerLeftOn() : m->SteerLeftOff();
-  else
-    steering ? m->SteerRightOn() : m->SteerRightOff();
-}
-
-// ---------------------------------------------------------------- WheelsVibrationController
-
-void WheelsVibrationController::Awake() { obj = this; }
-
-void WheelsVibrationController::Start() { CheckVibrationEnabled(); }
-
-void WheelsVibrationController::CheckVibrationEnabled() { vibrationEnabled = keys::VibrationEnabled.Get() > 0; }
-
-void WheelsVibrationController::FixedUpdate() {
-  if (!vibrationEnabled || World::Get().activeScene().name == "MainMenu") return;
-  auto over = [](WheelController* w) { return w ? w->spring.overflow : 0.0f; };
-  Sample(float(Time::fixedDeltaTime), over(fl), over(fr), over(rl), over(rr));
-}
-
-void WheelsVibrationController::Sample(float dt, float ofl, float ofr, float orl, float orr) {
-  vibrationTimer += dt;
-  if (vibrationTimer < kWindow) {
-    const float front = std::max(ofl, ofr);
-    const float rear = std::max(orl, orr);
-    if (front > 0 && rear > 0) {
-      finalOverflow += std::max(front, rear);
-      ++overflowTimes;
-    } else {
-      if (front > 0) finalOverflow += front, ++overflowTimes;
-      if (rear > 0) finalOverflow += rear, ++overflowTimes;
-    }
-    return;
-  }
-  if (overflowTimes > 0 && finalOverflow / float(overflowTimes) > 0) Vibrate(finalOverflow / float(overflowTimes));
-  vibrationTimer = 0;
-  overflowTimes = 0;
-  finalOverflow = 0;
-}
-
-void WheelsVibrationController::Vibrate(float strength) {
-  if (strength < 0.02f)
-    IHaptics::Get().LightImpact();
-  else if (strength < 0.04f)
-    IHaptics::Get().MediumImpact();
-  else
-    IHaptics::Get().HeavyImpact();
 }
 
 }  // namespace offroad

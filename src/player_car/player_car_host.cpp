@@ -12,7 +12,7 @@
 #include "player_car/race_hooks.h"
 #include "player_car/spawn_car.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
 

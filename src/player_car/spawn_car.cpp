@@ -24,28 +24,27 @@
 #include "player_car/player_car_host.h"
 #include "player_car/race_hooks.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "platform/anim/animator.h"
-#include "shell/ui_access.h"
+#include "shell/core/ui_access.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
 #include "world/game_time.h"
 #include "world/traffic_component.h"
+#include "player_car/check_point_manager.h"
 
 namespace offroad {
+
 using namespace eng;
+using namespace spawn;
 
 ENG_REGISTER_COMPONENT(SpawnCar);
-ENG_REGISTER_COMPONENT(CheckPointManager);
-ENG_REGISTER_COMPONENT(InputChanger);
 ENG_STATIC_RESET([] {
   SpawnCar::obj = nullptr;
-  CheckPointManager::obj = nullptr;
 });
-
 namespace {
 
 constexpr int kRefuelTutorialMission = 1;
@@ -55,8 +54,14 @@ constexpr int kAlienPassengerMission = 68;
 void SetInteractable(Button* b, bool on) {
   if (b) b->interactable = on;
 }
+}  // namespace
+
+namespace spawn {
 
 bool AllFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace spawn
+
+namespace {
 
 // Stored fuel may come from an older build or a cloud record: NaN reads as
 // an empty tank and nothing beyond the tank reaches the car.
@@ -299,58 +304,6 @@ void SpawnCar::Update() {
   if (!inCarService && !inGarage) vc->transmission.transmissionType = initialTransmissionType;
 }
 
-// ---------------------------------------------------------------- CheckPointManager
-
-void CheckPointManager::Awake() {
-  obj = this;
-  if ((keys::TutorialPassed.IsSet() || keys::GasStationPassed.IsSet()) && World::Get().activeScene().name == "Game")
-    UpdateSpawnPoint();
-}
-
-void CheckPointManager::Start() {
-  if (GameUIManager* hud = GameUIManager::obj; hud && hud->checkPointText) {
-    checkPointText = hud->checkPointText;
-    wrongWayText = hud->wrongWayText;
-    checkpointArrow = hud->checkPointArrow;
-    Show(checkPointText, false);
-    Show(wrongWayText, false);
-    Show(checkpointArrow, false);
-  }
-  if (!checkPoints.empty() && checkPoints[0] && !checkPoints[0]->activeSelf() &&
-      World::Get().activeScene().name == "Game")
-    checkPoints[0]->SetActive(true);
-}
-
-void CheckPointManager::UpdateSpawnPoint() {
-  if (spawnPlaceholder.empty() || !spawnPlaceholder[0]) return;
-  Transform* place = spawnPlaceholder[0]->transform();
-  if (keys::SavedCarPositionX.Exists()) {
-    const Vector3 p(keys::SavedCarPositionX.Get(), keys::SavedCarPositionY.Get(), keys::SavedCarPositionZ.Get());
-    const Vector3 e(keys::SavedCarRotationX.Get(), keys::SavedCarRotationY.Get(), keys::SavedCarRotationZ.Get());
-    // A damaged pose would put the car's body at infinity: beside the shop instead.
-    if (AllFinite(p) && AllFinite(e)) {
-      place->SetPosition(p);
-      place->SetEulerAngles(e);
-      return;
-    }
-    Log::Warning("CheckPointManager: the saved car pose is not a number; the car starts beside the shop");
-  }
-  // The shop may wake after this manager in the scene's order.
-  ShopController* shop = ShopController::obj ? ShopController::obj.get() : FindObjectOfType<ShopController>();
-  if (shop && shop->nearShopCarPosition) {
-    Transform* anchor = shop->nearShopCarPosition;
-    place->SetPosition(anchor->position());
-    place->SetEulerAngles(anchor->eulerAngles());
-  }
-}
-
-void CheckPointManager::ActivateNextCheckpoint() {
-  if (currentCheckpoint >= int(checkPoints.size())) return;
-  Show(checkPoints[size_t(currentCheckpoint)], false);
-  ++currentCheckpoint;
-  if (currentCheckpoint < int(checkPoints.size())) Show(checkPoints[size_t(currentCheckpoint)], true);
-}
-
 // ---------------------------------------------------------------- SaveCarState
 
 void SaveCarState::SavePose(const Vector3& position, const Vector3& euler, float lift) {
@@ -375,12 +328,6 @@ void SaveCarState::Save(const Vector3& position, const Vector3& euler, float lif
 
 void SaveCarState::Save(const Transform* pose, float lift, float fuel, bool inGarage) {
   if (pose) Save(pose->position(), pose->eulerAngles(), lift, fuel, inGarage);
-}
-
-// ---------------------------------------------------------------- InputChanger
-
-void InputChanger::Start() {
-  if (mobileInputManager) mobileInputManager->SetEnabled(true);
 }
 
 }  // namespace offroad

@@ -20,7 +20,6 @@ namespace offroad {
 
 class VehicleController;
 class VehicleChanger;
-class MobileInputManager;
 
 class SpawnCar : public eng::Behaviour {
  public:
@@ -68,34 +67,6 @@ class SpawnCar : public eng::Behaviour {
   std::vector<eng::Ref<eng::GameObject>> replaced_;
 };
 
-class CheckPointManager : public eng::Behaviour {
- public:
-  static inline eng::Ref<CheckPointManager> obj;
-
-  std::vector<eng::Ref<eng::GameObject>> checkPoints;
-  eng::Ref<eng::GameObject> checkPointText;
-  eng::Ref<eng::GameObject> wrongWayText;
-  eng::Ref<eng::GameObject> checkpointArrow;
-  eng::Ref<eng::GameObject> checkPointImage;
-  std::vector<eng::Ref<eng::GameObject>> spawnPlaceholder;  // [0] carries the saved pose
-  int currentCheckpoint = 0;
-
-  void Awake() override;
-  void Start() override;
-  // Moves placeholder 0 to the saved pose, or beside the shop for a new player.
-  void UpdateSpawnPoint();
-  void ActivateNextCheckpoint();
-
-  template <class V>
-  void Visit(V& v) {
-    v.field("checkPoints", checkPoints);
-    v.field("checkPointImage", checkPointImage);
-    v.field("spawnPlaceholder", spawnPlaceholder);
-    v.method("UpdateSpawnPoint", &CheckPointManager::UpdateSpawnPoint);
-    v.method("ActivateNextCheckpoint", &CheckPointManager::ActivateNextCheckpoint);
-  }
-};
-
 // The nine stored keys of where and how the car resumes. Callers mark the
 // state dirty and move the spawn point themselves, as their rows say.
 struct SaveCarState {
@@ -106,19 +77,11 @@ struct SaveCarState {
   static void SavePose(const eng::Transform* pose, float lift);
 };
 
-// Switches the touch input on when the scene starts.
-class InputChanger : public eng::Behaviour {
- public:
-  eng::Ref<eng::GameObject> desktopInputManager;
-  eng::Ref<MobileInputManager> mobileInputManager;
+// Shared by the files of this group.
+namespace spawn {
 
-  void Start() override;
+bool AllFinite(const Vector3& v);
 
-  template <class V>
-  void Visit(V& v) {
-    v.field("desktopInputManager", desktopInputManager);
-    v.field("mobileInputManager", mobileInputManager);
-  }
-};
+}  // namespace spawn
 
 }  // namespace offroad

@@ -23,31 +23,28 @@
 #include "player_car/game_ui_manager.h"
 #include "player_car/race_hooks.h"
 #include "services/ads_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
+#include "player_car/place_render_position.h"
 
 namespace offroad {
+
 using namespace eng;
 
 ENG_REGISTER_COMPONENT(VehicleReset);
-ENG_REGISTER_COMPONENT(RespawnButton);
-ENG_REGISTER_COMPONENT(PlaceRenderPosition);
 ENG_STATIC_RESET([] {
   VehicleReset::moveCar = false;
   VehicleReset::respawnCar = false;
   VehicleReset::cancelMove = false;
   VehicleReset::hintPausedTime = false;
 });
-
 namespace {
+
 void SetInteractable(Button* b, bool on) {
   if (b) b->interactable = on;
-}
-bool Forbidden(const Collider* c) {
-  return c && (c->gameObject()->CompareTag("MapBorder") || c->gameObject()->CompareTag("Water"));
 }
 }  // namespace
 
@@ -163,95 +160,6 @@ void VehicleReset::EndPlacement(VehicleController* car, bool apply) {
   } else {
     Log::Info("move-car: cancelled");
   }
-}
-
-// ---------------------------------------------------------------- RespawnButton
-
-void RespawnButton::RespawnCar() {
-  if (VehicleReset::moveCar) {
-    VehicleReset::moveCar = false;
-    VehicleReset::respawnCar = true;
-    if (AdsManager::obj) AdsManager::obj->WatchInterstitialAd();
-    IAnalytics::Get().LogEvent("MoveCar", "MoveCarCount", 1);
-    return;
-  }
-  // Only the hint's own pause is lifted; a pause of an ad or a panel stays.
-  if (MainGameManager* mgm = MainGameManager::obj; mgm && IsShown(mgm->moveCarHintTutorialPanel)) {
-    Show(mgm->moveCarHintTutorialPanel, false);
-    Time::timeScale = 1;
-  }
-  VehicleReset::moveCar = true;
-  if (GameUIManager* hud = GameUIManager::obj) {
-    Show(hud->MobileControls, false);
-    Show(hud->ApplyMovementButton, true);
-    Show(hud->CancelMovementButton, true);
-  }
-}
-
-void RespawnButton::CancelMovement() {
-  VehicleReset::moveCar = false;
-  VehicleReset::cancelMove = true;
-}
-
-// ---------------------------------------------------------------- PlaceRenderPosition
-
-void PlaceRenderPosition::Start() {
-  instatiatePosition = transform()->position();
-  mask = LayerMask(LayerMask::GetMask({"Default", "Water", "LevelObjectsCollider", "Environment"}));
-  ClampAndGround(false);
-}
-
-void PlaceRenderPosition::OnEnable() {
-  if (placeRenderMaterial) placeRenderMaterial->SetColor("_BaseColor", defaultColor);
-}
-
-void PlaceRenderPosition::ClampAndGround(bool checkBorder) {
-  Transform* t = transform();
-  Vector3 p = t->position();
-  RaycastHit hit;
-  const bool hitSomething =
-      Physics::Raycast(p + Vector3(0, 25, 0), Vector3(0, -1, 0), hit, 100, mask.value, QueryTriggerInteraction::Ignore);
-  if (hitSomething && !hit.collider->gameObject()->CompareTag("Vehicle"))
-    p.y = hit.point.y + 2;
-  else if (checkBorder)
-    p.y = instatiatePosition.y;
-  p.x = std::clamp(p.x, instatiatePosition.x - kHalfWidth, instatiatePosition.x + kHalfWidth);
-  p.z = std::clamp(p.z, instatiatePosition.z - kHalfDepth, instatiatePosition.z + kHalfDepth);
-  t->SetPosition(p);
-  if (checkBorder && !inTrigger) SetAllowed(!(hitSomething && hit.collider->gameObject()->CompareTag("MapBorder")));
-}
-
-void PlaceRenderPosition::MoveBy(const Vector2& d) {
-  Transform* t = transform();
-  t->SetPosition(t->position() + t->forward() * (d.y / kPixelsPerMetre) + t->right() * (d.x / kPixelsPerMetre));
-  ClampAndGround(true);
-}
-
-void PlaceRenderPosition::Update() {
-  if (Input::touchCount() == 0) return;
-  const Touch touch = Input::GetTouch(0);
-  if (touch.phase == TouchPhase::Moved) MoveBy(touch.deltaPosition);
-}
-
-void PlaceRenderPosition::SetAllowed(bool allowed) {
-  if (placeRenderMaterial) placeRenderMaterial->SetColor("_BaseColor", allowed ? defaultColor : outOfGameZoneColor);
-  if (World::Get().activeScene().name == "Racing") return;  // the racing level switches its own apply button
-  if (GameUIManager* hud = GameUIManager::obj) {
-    Show(hud->ApplyMovementButton, allowed);
-    Show(hud->CancelMovementButton, !allowed);
-  }
-}
-
-void PlaceRenderPosition::OnTriggerStay(Collider* other) {
-  if (!Forbidden(other)) return;
-  SetAllowed(false);
-  inTrigger = true;
-}
-
-void PlaceRenderPosition::OnTriggerExit(Collider* other) {
-  if (!Forbidden(other)) return;
-  SetAllowed(true);
-  inTrigger = false;
 }
 
 }  // namespace offroad

@@ -7,9 +7,9 @@
 #include "platform/core/statics.h"
 #include "platform/anim/animator.h"
 #include "platform/render/particles.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/my_real_time_played.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
 

@@ -21,10 +21,10 @@
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "shell/coins_controller.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/persistent.h"
-#include "shell/show.h"
+#include "shell/core/persistent.h"
+#include "shell/core/show.h"
 #include "world/safe_area.h"
 
 namespace offroad {

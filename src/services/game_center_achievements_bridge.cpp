@@ -6,11 +6,12 @@
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "services/game_center_achievements_bridge_receiver.h"
 
 namespace offroad {
+
 using namespace eng;
 
-ENG_REGISTER_COMPONENT(GameCenterAchievementsBridgeReceiver);
 ENG_STATIC_RESET([] {
   GameCenterAchievementsBridge::PendingRequests.clear();
   GameCenterAchievementsBridge::PendingAuthCallbacks.clear();
@@ -19,10 +20,6 @@ ENG_STATIC_RESET([] {
   GameCenterAchievementsBridge::authInProgress = false;
   GameCenterAchievementsBridge::receiver = nullptr;
 });
-
-void GameCenterAchievementsBridgeReceiver::OnNativeMessage(const std::string& message) {
-  GameCenterAchievementsBridge::HandleNativeMessage(message);
-}
 
 void GameCenterAchievementsBridge::Initialize() {
   if (initialized) return;

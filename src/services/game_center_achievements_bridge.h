@@ -13,6 +13,8 @@
 
 namespace offroad {
 
+class GameCenterAchievementsBridgeReceiver;
+
 struct NativeResponse {
   bool success = false;
   std::string payload;
@@ -29,16 +31,6 @@ struct GameCenterAchievementInfo {
 
 struct AchievementListPayload {
   std::vector<GameCenterAchievementInfo> items;
-};
-
-// Receives the native side's messages on the bridge's object.
-class GameCenterAchievementsBridgeReceiver : public eng::Behaviour {
- public:
-  void OnNativeMessage(const std::string& message);
-  template <class V>
-  void Visit(V& v) {
-    v.method("OnNativeMessage", &GameCenterAchievementsBridgeReceiver::OnNativeMessage);
-  }
 };
 
 struct GameCenterAchievementsBridge {

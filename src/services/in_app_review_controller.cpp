@@ -9,7 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/services/in_app_review.h"
 #include "platform/store/player_prefs.h"
-#include "shell/persistent.h"
+#include "shell/core/persistent.h"
 
 namespace offroad {
 using namespace eng;

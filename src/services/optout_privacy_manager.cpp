@@ -6,7 +6,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 

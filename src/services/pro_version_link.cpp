@@ -4,13 +4,12 @@
 #include "platform/core/reflect_json.h"
 #include "platform/render/screen.h"
 #include "services/ads_manager.h"
-#include "shell/keys.h"
-#include "shell/show.h"
+#include "shell/core/keys.h"
+#include "shell/core/show.h"
 
 namespace offroad {
 
 ENG_REGISTER_COMPONENT(ProVersionLink);
-ENG_REGISTER_COMPONENT(ProAd);
 
 void ProVersionLink::OnEnable() {
   if (!appStoreBadge || !playMarketBadge) return;
@@ -25,12 +24,6 @@ void ProVersionLink::OpenStore() { eng::Application::OpenURL(proVersionAndroid);
 void ProVersionLink::RateGame() {
   keys::GameRated.Set();
   OpenStore();
-}
-
-void ProAd::CloseAd() {
-  // The panel goes first, so the resumed game is not left under it.
-  gameObject()->SetActive(false);
-  if (AdsManager::obj) AdsManager::obj->CloseProAd();
 }
 
 }  // namespace offroad

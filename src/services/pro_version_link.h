@@ -34,14 +34,4 @@ class ProVersionLink : public eng::Behaviour {
   }
 };
 
-// The promotion panel shown by the interstitial rules.
-class ProAd : public eng::Behaviour {
- public:
-  void CloseAd();
-  template <class V>
-  void Visit(V& v) {
-    v.method("CloseAd", &ProAd::CloseAd);
-  }
-};
-
 }  // namespace offroad

@@ -5,7 +5,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/ui/graphic.h"
 #include "services/ads_manager.h"
-#include "shell/ui_access.h"
+#include "shell/core/ui_access.h"
 
 namespace offroad {
 

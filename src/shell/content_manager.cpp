@@ -4,7 +4,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/core/statics.h"
 #include "platform/log/log.h"
-#include "shell/persistent.h"
+#include "shell/core/persistent.h"
 
 ENG_ENUM_NAMES(offroad::Cars::OffroadLevel, "Low", "Medium", "High");
 ENG_ENUM_NAMES(offroad::Cars::EnginePower, "Low", "Medium", "High");

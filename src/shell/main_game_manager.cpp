@@ -25,6 +25,8 @@
 #include "world/map_marker.h"
 #include "world/minimap_element_button.h"
 #include "missions/mission_links.h"
+#include "missions/mission_completed.h"
+#include "missions/mission_info.h"
 #include "missions/mission_panels.h"
 #include "missions/missions_controller.h"
 #include "persistence/base64.h"
@@ -41,13 +43,14 @@
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "shell/content_manager.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
+#include "shell/level_up.h"
 #include "shell/load_scene.h"
 #include "shell/main_menu.h"
 #include "shell/player_level_controller.h"
-#include "shell/saturating.h"
-#include "shell/show.h"
-#include "shell/ui_access.h"
+#include "shell/core/saturating.h"
+#include "shell/core/show.h"
+#include "shell/core/ui_access.h"
 
 namespace offroad {
 using namespace eng;

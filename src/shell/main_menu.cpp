@@ -4,9 +4,9 @@
 #include "platform/core/statics.h"
 #include "platform/render/screen.h"
 #include "cloud/synchronization_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/show.h"
+#include "shell/core/show.h"
 
 namespace offroad {
 using namespace eng;

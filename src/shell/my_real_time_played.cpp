@@ -6,9 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
-#include "shell/keys.h"
-#include "shell/persistent.h"
-#include "shell/saturating.h"
+#include "shell/core/keys.h"
+#include "shell/core/persistent.h"
+#include "shell/core/saturating.h"
 
 namespace offroad {
 using namespace eng;

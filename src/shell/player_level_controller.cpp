@@ -16,24 +16,28 @@
 #include "cloud/synchronization_manager.h"
 #include "shell/content_manager.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
-#include "shell/saturating.h"
-#include "shell/show.h"
-#include "shell/ui_access.h"
+#include "shell/core/saturating.h"
+#include "shell/core/show.h"
+#include "shell/core/ui_access.h"
+#include "shell/level_up.h"
 
 namespace offroad {
+
 using namespace eng;
+using namespace level;
 
 ENG_REGISTER_COMPONENT(PlayerLevelController);
-ENG_REGISTER_COMPONENT(LevelUp);
-ENG_STATIC_RESET([] { PlayerLevelController::obj = nullptr; });
+ENG_STATIC_RESET([] {
+ PlayerLevelController::obj = nullptr; 
+});
+namespace level {
 
-namespace {
 Animator* PanelAnimator(GameObject* go) {
   return go->GetComponent<Animator>();
 }
-}  // namespace
+}  // namespace level
 
 void PlayerLevelController::Start() {
   obj = this;
@@ -139,38 +143,5 @@ void PlayerLevelController::UpdateSlider() {
   // Widened: a stored level is only clamped from below, and the top one must not wrap.
   ui::SetText(levelText, std::to_string(int64_t(currentLevel) + 1));
 }
-
-namespace {
-Routine AfterLevelUpAnimation(Ref<LevelUp> panel) {
-  co_await Seconds(0.1);
-  MissionsController* missions = MissionsController::obj.get();
-  MainGameManager* mgm = MainGameManager::obj.get();
-  if (missions && missions->needToyReward) {
-    int toy = missions->toyRewardId;
-    if (missions->missionIdToyReward != 0) {
-      const int m = missions->missionIdToyReward;
-      if (m > 0 && size_t(m) < missions->missions.size())
-        toy = missions->missions[size_t(m)].toyId;
-      else
-        Log::Warning("LevelUp: no mission " + std::to_string(m) + " for the toy reward");
-    }
-    if (mgm && mgm->toyReceivedPanel) {
-      GameObject* toyPanel = mgm->toyReceivedPanel.get();
-      if (ContentManager::obj) {
-        if (const Toys* t = ContentManager::obj->ToyAt(toy))
-          ui::SetSprite(toyPanel->GetComponentInChildren<Image>(true), t->toySprite);
-      }
-      Show(toyPanel, true);
-      ui::SetTrigger(PanelAnimator(toyPanel), "MissionCompleted");
-    }
-    if (SoundController::obj) SoundController::obj->PlayMissionCompleted();
-    missions->needToyReward = false;
-    missions->missionIdToyReward = 0;
-  }
-  if (panel) Show(panel->gameObject(), false);
-}
-}  // namespace
-
-void LevelUp::AnimationEnded() { StartRoutine(AfterLevelUpAnimation(this)); }
 
 }  // namespace offroad

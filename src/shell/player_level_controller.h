@@ -8,11 +8,15 @@
 #include "platform/core/object.h"
 
 namespace eng {
+class Animator;
+class GameObject;
 class Slider;
 class Text;
 }  // namespace eng
 
 namespace offroad {
+
+class LevelUp;
 
 class PlayerLevelController : public eng::Behaviour {
  public:
@@ -58,21 +62,11 @@ class PlayerLevelController : public eng::Behaviour {
   int Threshold(int index) const;
 };
 
-// The level-up panel (MainGameManager::levelUpPanel).
-class LevelUp : public eng::Behaviour {
- public:
-  eng::Ref<eng::Text> coinsReward;
-  eng::Ref<eng::Text> gemsReward;
+// Shared by the files of this group.
+namespace level {
 
-  // Animation event at the end of the panel's animation.
-  void AnimationEnded();
+eng::Animator* PanelAnimator(eng::GameObject* go);
 
-  template <class V>
-  void Visit(V& v) {
-    v.field("coinsReward", coinsReward);
-    v.field("gemsReward", gemsReward);
-    v.method("AnimationEnded", &LevelUp::AnimationEnded);
-  }
-};
+}  // namespace level
 
 }  // namespace offroad

@@ -14,7 +14,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/settings.h"
 #include "platform/render/volume.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/sound_controller.h"
 #include "world/traffic_component.h"
 

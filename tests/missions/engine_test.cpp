@@ -8,6 +8,9 @@
 #include "persistence/save_record.h"
 #include "persistence/serialization.h"
 #include "platform/store/player_prefs.h"
+#include "missions/box_controller.h"
+#include "missions/mission_destination.h"
+#include "missions/mission_start_point.h"
 
 namespace offroad {
 namespace {

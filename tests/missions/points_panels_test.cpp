@@ -2,12 +2,18 @@
 // panels, on the small table built in code.
 #include <gtest/gtest.h>
 
+#include "missions/mission_info.h"
+#include "missions/mission_completed.h"
 #include "missions/mission_panels.h"
-#include "missions/tank_panels.h"
+#include "missions/fill_tank_panel.h"
 #include "missions_fixture.h"
 #include "platform/core/time.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "missions/box_controller.h"
+#include "missions/mission_check_point.h"
+#include "missions/mission_destination.h"
+#include "missions/mission_start_point.h"
 
 namespace offroad {
 namespace {

@@ -8,9 +8,11 @@
 #include <set>
 #include <string>
 
-#include "missions/boxes_controller.h"
-#include "missions/mission_garage.h"
-#include "missions/mission_points.h"
+#include "missions/box_controller.h"
+#include "missions/mission_garage_entry_point.h"
+#include "missions/mission_start_point.h"
+#include "missions/mission_check_point.h"
+#include "missions/mission_destination.h"
 #include "missions/missions_controller.h"
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"

@@ -4,6 +4,9 @@
 
 #include "ownership_fixture.h"
 #include "shell/my_real_time_played.h"
+#include "ownership/buy_additive.h"
+#include "ownership/gas_station_button.h"
+#include "ownership/out_of_fuel_panel.h"
 
 namespace offroad {
 namespace {

@@ -26,7 +26,7 @@
 #include "shell/coins_controller.h"
 #include "shell/content_manager.h"
 #include "shell/gems_controller.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/player_level_controller.h"
 #include "vehicle/vehicle_controller.h"

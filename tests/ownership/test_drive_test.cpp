@@ -4,6 +4,7 @@
 
 #include "missions/mission_links.h"
 #include "ownership_fixture.h"
+#include "ownership/gas_station_button.h"
 
 namespace offroad {
 namespace {

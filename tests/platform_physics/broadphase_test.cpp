@@ -6,7 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/install.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/testing/scoped_world.h"
 

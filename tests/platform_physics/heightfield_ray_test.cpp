@@ -1,5 +1,5 @@
 // Our height grid ray test against Bullet's own terrain ray test, ray by ray.
-#include "platform/physics/heightfield_ray.h"
+#include "platform/physics/internal/heightfield_ray.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -15,7 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/install.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 #include "platform/testing/scoped_world.h"
 
 namespace eng {

@@ -19,12 +19,17 @@
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "player_car_fixture.h"
 #include "ownership/garage_camera_trigger.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/my_real_time_played.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
 #include "platform/physics/install.h"
+#include "player_car/camera_follow.h"
+#include "player_car/place_render_position.h"
+#include "player_car/respawn_button.h"
+#include "player_car/steering_wheel.h"
+#include "player_car/wheels_vibration_controller.h"
 
 namespace offroad {
 namespace {

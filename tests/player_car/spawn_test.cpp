@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "missions/box_controller.h"
 #include "missions/boxes_controller.h"
 #include "missions/missions_controller.h"
 #include "ownership/fuel_controller.h"
@@ -10,8 +11,9 @@
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
 #include "player_car/spawn_car.h"
+#include "player_car/check_point_manager.h"
 #include "player_car_fixture.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
 #include "world/game_time.h"

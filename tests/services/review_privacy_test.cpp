@@ -17,6 +17,7 @@
 #include "services/in_app_review_controller.h"
 #include "services/optout_privacy_manager.h"
 #include "services/pro_version_link.h"
+#include "services/pro_ad.h"
 #include "services/watch_ad_for_reward.h"
 #include "services_fixture.h"
 #include "shell/gems_controller.h"

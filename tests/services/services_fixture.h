@@ -16,7 +16,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
 #include "services/ads_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 // Make<T>, the shell tests' way to add a component before it wakes.
 #include "../shell/shell_fixture.h"
 

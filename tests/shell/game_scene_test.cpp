@@ -11,7 +11,7 @@
 #include "ownership/shop_controller.h"
 #include "cloud/synchronization_manager.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/player_level_controller.h"
 #include "shell_fixture.h"

@@ -3,7 +3,7 @@
 
 #include "platform/store/player_prefs.h"
 #include "platform/testing/scoped_world.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 namespace {

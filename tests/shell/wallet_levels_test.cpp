@@ -14,6 +14,7 @@
 #include "cloud/synchronization_manager.h"
 #include "shell/gems_controller.h"
 #include "shell/player_level_controller.h"
+#include "shell/level_up.h"
 
 namespace offroad {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/install.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 namespace eng {
 using phys::FromBt;

@@ -1,5 +1,5 @@
 // Bodies: their Bullet objects, flags, mass properties and rebuilds.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

@@ -1,5 +1,5 @@
 // Contacts: the enter, stay and exit hooks from the diff of contacts before and after a step.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

@@ -1,5 +1,5 @@
 // Joints: hinge and configurable joints as Bullet constraints.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

@@ -1,5 +1,5 @@
 // Shapes and colliders: building Bullet shapes, standalone colliders and compound children.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

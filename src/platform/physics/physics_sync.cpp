@@ -1,5 +1,5 @@
 // Sync: transforms moved by code reach the physics world.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/internal/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

@@ -9,8 +9,8 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/layers.h"
 #include "platform/core/transform.h"
-#include "platform/physics/physics_world.h"
-#include "platform/physics/ray_queries.h"
+#include "platform/physics/internal/physics_world.h"
+#include "platform/physics/internal/ray_queries.h"
 
 namespace eng::phys {
 namespace {

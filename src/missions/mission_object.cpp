@@ -1,0 +1,34 @@
+#include "missions/mission_object.h"
+
+#include <string>
+
+#include "missions/boxes_controller.h"
+#include "missions/mission_links.h"
+#include "missions/mission_points.h"
+#include "missions/missions_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "platform/localization/localization.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "player_car/spawn_car.h"
+#include "player_car/vehicle_upgrade_and_setup.h"
+#include "shell/content_manager.h"
+#include "shell/core/keys.h"
+#include "shell/core/show.h"
+#include "shell/core/ui_access.h"
+#include "shell/load_scene.h"
+#include "shell/main_game_manager.h"
+#include "shell/main_menu.h"
+#include "shell/player_level_controller.h"
+#include "shell/sound_controller.h"
+#include "world/map_marker.h"
+
+namespace offroad {
+
+ENG_REGISTER_COMPONENT(MissionObject);
+
+}  // namespace offroad

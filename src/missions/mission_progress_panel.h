@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/math/mathf.h"
+
+namespace eng {
+class GameObject;
+class Image;
+class Sprite;
+class Text;
+class Transform;
+class Prefab;
+}  // namespace eng
+
+namespace offroad {
+
+class MissionProgressPanel : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Text> collectiblesProgress;
+  void AnimationEnded();
+  eng::Routine ShowNewTutorialPanel();
+  template <class V>
+  void Visit(V& v) {
+    v.field("collectiblesProgress", collectiblesProgress);
+    v.method("AnimationEnded", &MissionProgressPanel::AnimationEnded);
+  }
+};
+
+}  // namespace offroad

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "missions/mission_points.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace eng {
+class GameObject;
+class Image;
+class Prefab;
+class Transform;
+}  // namespace eng
+
+namespace offroad {
+
+class GarageButton : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Image> carImage;
+  eng::Ref<eng::GameObject> selectedFrame;
+  int id = 0;
+  void SelectCar();
+  template <class V>
+  void Visit(V& v) {
+    v.field("carImage", carImage);
+    v.field("selectedFrame", selectedFrame);
+    v.field("id", id);
+    v.method("SelectCar", &GarageButton::SelectCar);
+  }
+};
+
+}  // namespace offroad

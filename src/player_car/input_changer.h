@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/math/mathf.h"
+#include "vehicle/modules/transmission.h"
+#include "vehicle/vehicle_common.h"
+
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
+namespace offroad {
+
+class MobileInputManager;
+
+// Switches the touch input on when the scene starts.
+class InputChanger : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> desktopInputManager;
+  eng::Ref<MobileInputManager> mobileInputManager;
+
+  void Start() override;
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("desktopInputManager", desktopInputManager);
+    v.field("mobileInputManager", mobileInputManager);
+  }
+};
+
+}  // namespace offroad

@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/math/mathf.h"
+#include "platform/ui/controls.h"
+#include "vehicle/vehicle_common.h"
+
+namespace eng {
+class GameObject;
+class Graphic;
+class RectTransform;
+}  // namespace eng
+
+namespace offroad {
+
+class SteeringButton : public eng::Behaviour {
+ public:
+  bool steerLeftButton = false;
+  bool steering = false;
+
+  void OnEnable() override { steering = false; }
+  void Update() override;
+  void Steer() { steering = true; }
+  void Unsteer() { steering = false; }
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("steerLeftButton", steerLeftButton);
+    v.method("Steer", &SteeringButton::Steer);
+    v.method("Unsteer", &SteeringButton::Unsteer);
+  }
+};
+
+}  // namespace offroad

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace offroad {
+
+// The promotion panel shown by the interstitial rules.
+class ProAd : public eng::Behaviour {
+ public:
+  void CloseAd();
+  template <class V>
+  void Visit(V& v) {
+    v.method("CloseAd", &ProAd::CloseAd);
+  }
+};
+
+}  // namespace offroad
