@@ -334,6 +334,11 @@ void VehicleController::RestDamping() {
     rb->SetDrag(initialDrag);
   }
   wasFrozen = frozen;
+  // Only a car standing braked holds sideways: the side friction of a moving
+  // or coasting car is the tyre curve's alone.
+  const bool hold = frozen && active && (brakes.active || input.Handbrake() > 0);
+  for (Wheel* w : wheels)
+    if (w->wheelController) w->wheelController->holdAtRest = hold;
 }
 
 void VehicleController::Update() {

@@ -545,6 +545,8 @@ void WheelController::FrictionUpdate() {
   const AnimationCurve& curve = (activeFrictionPreset ? *activeFrictionPreset : FrictionPreset::Get(FrictionPresetEnum::TarmacDry)).curve;
 
   prevForwardSpeed = fFriction.speed;
+  prevSideSpeed = sFriction.speed;
+  const float prevSideForce = sFriction.force;
   const Vector3 v = hasHit ? parentRigidbody->GetPointVelocity(wheelHit.groundPoint) : Vector3(0.0f);
   if (hasHit) {
     fFriction.speed = Vec3::Dot(v, wheelHit.forwardDir);
@@ -570,6 +572,17 @@ void WheelController::FrictionUpdate() {
     }
     sFriction.slip = s;
     sFriction.force = SignOf(s) * c.Evaluate(std::fabs(s)) * wheel.tireLoad * sFriction.forceCoefficient * 1.3f;
+    if (holdAtRest && vMag < 1.0f && dt > 0) {
+      // The slip angle of a standing tyre is the side speed over 3 m/s, so
+      // its force fades with the creep and a car parked across a slope
+      // slides for ever. Held, it takes the force that stops the contact in
+      // the step, as the brake does along the wheel, up to the tyre's grip.
+      const float g = Vec3::Magnitude(eng::Physics::gravity);
+      const float m = 0.5f * wheel.tireLoad / (g > 0 ? g : 9.81f);
+      const float want = prevSideForce + m * (2.0f * sFriction.speed - prevSideSpeed) / dt;
+      const float lim = activeFrictionPreset->BCDE[2] * wheel.tireLoad * sFriction.forceCoefficient * 1.3f;
+      sFriction.force = Mathf::Clamp(want, -lim, lim);
+    }
   }
   const AnimationCurve& fc = hasHit ? activeFrictionPreset->curve : curve;
 

@@ -185,6 +185,9 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   float maxPutDownForce = 0;
   float powerReduction = 1;
   float speedReduction = 1;
+  // Set by the car each vehicle step: it stands frozen with a brake or the
+  // handbrake on, so the tyre holds the contact sideways as well.
+  bool holdAtRest = false;
   // Working state of the step, kept for inspection and the sound and effects.
   int minDistRayIndex = -1;
   int validCount = 0;
@@ -192,6 +195,7 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   Vector3 totalForce{0, 0, 0};
   Vector3 forcePoint{0, 0, 0};
   float prevForwardSpeed = 0;
+  float prevSideSpeed = 0;
   float prevFreeRollingAngularVelocity = 0;
 
   // --- hooks ---

@@ -290,5 +290,54 @@ TEST(TestGround, CarAtRestOnTheSlopeStaysPut) {
   }
 }
 
+// A car driven up the 20-degree slope and braked to a stop holds where it
+// stopped, whatever way it points: the tyres hold the contact sideways as
+// well as along the wheel. Parked by the brake after the stop, or held by the
+// handbrake. After settling it moves less than 5 mm in a minute.
+TEST(TestGround, CarDrivenUpTheSlopeAndBrakedHoldsAtAnyHeading) {
+  struct Case {
+    const char* name;
+    float heading;  // degrees from straight up the slope, + to the right
+    bool handbrake;
+  };
+  for (const Case& c : {Case{"straight up, parked", 0, false}, Case{"20 deg right, parked", 20, false},
+                        Case{"25 deg left, parked", -25, false}, Case{"15 deg right, handbrake", 15, true},
+                        Case{"20 deg left, handbrake", -20, true}}) {
+    SCOPED_TRACE(c.name);
+    eng::testing::ScopedWorld sw{eng::InstallPhysics};
+    auto* car = LoadTestGround();
+    ASSERT_NE(car, nullptr);
+    eng::Destroy(eng::GameObject::Find("ParkedCar"));
+    sw.Frames(1);
+    eng::Rigidbody* rb = car->body();
+    ASSERT_NE(rb, nullptr);
+    // On the flat past the kerb, aimed so its line crosses the slope's middle.
+    const float rad = c.heading * eng::Mathf::Deg2Rad;
+    const float run = 20.0f;
+    rb->SetPosition(eng::Vector3(-15 - std::tan(rad) * run, 0.7f, 34.0f - run - 2.0f));
+    rb->SetRotation(eng::Quat::AngleAxis(c.heading, eng::Vector3(0, 1, 0)));
+    rb->SetVelocity(eng::Vector3(0.0f));
+    rb->SetAngularVelocity(eng::Vector3(0.0f));
+    sw.Frames(30);
+    eng::InputFeed::SetKey("up", true);
+    for (int i = 0; i < 600 && car->transform()->position().z < 28.0f; ++i) sw.Frames(1);
+    eng::InputFeed::SetKey("up", false);
+    ASSERT_GT(car->transform()->position().y, 3.0f) << "on the slope";
+    eng::InputFeed::SetKey("down", true);
+    for (int i = 0; i < 600 && std::fabs(car->forwardVelocity) > 0.2f; ++i) sw.Frames(1);
+    eng::InputFeed::SetKey("down", false);
+    if (c.handbrake) eng::InputFeed::SetKey("space", true);
+    sw.Frames(int(4 / eng::Time::fixedDeltaTime));
+    ASSERT_EQ(car->groundedCount, 4);
+    EXPECT_GT(car->transform()->position().y, 3.0f) << "still on the slope";
+    const eng::Vector3 p0 = car->transform()->position();
+    sw.Frames(int(60 / eng::Time::fixedDeltaTime));
+    EXPECT_LT(eng::Vec3::Distance(car->transform()->position(), p0), 0.005f)
+        << "moved from (" << p0.x << ", " << p0.y << ", " << p0.z << ")";
+    EXPECT_EQ(car->groundedCount, 4);
+    if (c.handbrake) eng::InputFeed::SetKey("space", false);
+  }
+}
+
 }  // namespace
 }  // namespace offroad
