@@ -38,7 +38,10 @@ endfunction()
 # offroad_test(<name> [DEPS ...]): one GoogleTest executable per tests/ folder.
 # LOCK names a resource the program's tests share and must not use at once.
 function(offroad_test name)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK;TIMEOUT" "DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -51,5 +54,5 @@ function(offroad_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT OFFROAD_WORKERS=1 ${lock})
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT OFFROAD_WORKERS=1 ${lock})
 endfunction()

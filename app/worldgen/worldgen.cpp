@@ -120,6 +120,13 @@ struct Road {
   float width = 6;
   std::vector<V2> control;
   std::vector<V3> samples;  // every kStep metres, with the flattened height
+  std::vector<std::pair<size_t, float>> core;  // grid cells under the road and their height
+};
+// A place where jobs stop: flat ground round it, so a car can turn.
+struct TurningArea {
+  std::string name;
+  V2 at;
+  float radius = 10;
 };
 struct Venue {
   std::string path;
@@ -134,6 +141,8 @@ struct Venue {
 constexpr float kStep = 4;       // road sample spacing
 constexpr float kShoulder = 7;   // metres over which the ground blends into a road
 constexpr float kRoadLift = 0.05f;
+constexpr float kBankReach = 40;  // metres beyond the road edge the bank rule may reshape
+constexpr float kAboveWater = 1;  // a road's least height over the water beside it
 
 V2 ReadV2(const json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 
@@ -151,8 +160,10 @@ struct Layout {
   V2 spawn;
   float spawnYaw = 0;
   std::vector<Venue> venues;
+  std::vector<TurningArea> turningAreas;
   json props;
   float venueClearance = 30;
+  float bankSlope = 0.5f;  // the steepest ground beside a road, rise over run
 
   float CoastAt(float x) const {
     float c = coastZ;
@@ -225,6 +236,11 @@ void ParseLayout(const json& j, Layout& L) {
       for (auto& p : v["route"]) ven.route.push_back(ReadV2(p));
     L.venues.push_back(ven);
   }
+  if (j.contains("turningAreas"))
+    for (auto& t : j["turningAreas"])
+      L.turningAreas.push_back({t.at("name").get<std::string>(), ReadV2(t.at("at")), t.value("radius", 10.0f)});
+  L.bankSlope = j.value("bankSlope", 0.5f);
+  if (!(L.bankSlope > 0)) throw std::runtime_error("bankSlope must be above 0");
   L.props = j.at("props");
   L.venueClearance = j.value("venueClearance", 30.0f);
 }
@@ -359,9 +375,16 @@ void LayRoad(const Layout& L, Grid& g, Road& road) {
   // The join's height difference fades out over 80 m, so the road stays as
   // smooth as its profile.
   const float startOffset = joinsStart ? raw.front() - y.front() : 0, endOffset = joinsEnd ? raw.back() - y.back() : 0;
+  // The least height of each sample: above the sea, and above a lake's water
+  // wherever its trigger box reaches, which is square round the round lake.
+  std::vector<float> floorY(y.size(), L.sea + kAboveWater);
+  for (size_t i = 0; i < y.size(); ++i)
+    for (const Lake& lk : L.lakes)
+      if (std::fabs(pts[i].x - lk.at.x) < lk.radius + 3 && std::fabs(pts[i].z - lk.at.z) < lk.radius + 3)
+        floorY[i] = std::max(floorY[i], lk.surface + kAboveWater);
   for (size_t i = 0; i < y.size(); ++i) {
     y[i] += startOffset * (1 - Smooth(float(i) / 20)) + endOffset * (1 - Smooth(float(y.size() - 1 - i) / 20));
-    y[i] = std::max(y[i], L.sea + 1.0f);
+    y[i] = std::max(y[i], floorY[i]);
   }
   // No stretch steeper than a car climbs on loose ground: cuts and fills,
   // which the shoulders blend into the hills.
@@ -370,10 +393,23 @@ void LayRoad(const Layout& L, Grid& g, Road& road) {
     for (size_t i = 1; i < y.size(); ++i) y[i] = std::clamp(y[i], y[i - 1] - maxRise, y[i - 1] + maxRise);
     for (size_t i = y.size() - 1; i > 0; --i) y[i - 1] = std::clamp(y[i - 1], y[i] - maxRise, y[i] + maxRise);
   }
+  // The grade limit may have pulled a sample back under the water: raise it
+  // again, ramping up to it at the same grade.
+  for (size_t i = 0; i < y.size(); ++i) y[i] = std::max(y[i], floorY[i]);
+  for (size_t i = 1; i < y.size(); ++i) y[i] = std::max(y[i], y[i - 1] - maxRise);
+  for (size_t i = y.size() - 1; i > 0; --i) y[i - 1] = std::max(y[i - 1], y[i] - maxRise);
   road.samples.clear();
   for (size_t i = 0; i < pts.size(); ++i) road.samples.push_back({pts[i].x, y[i], pts[i].z});
 
-  const float hw = road.width / 2, reach = hw + kShoulder;
+  const float hw = road.width / 2, reach = hw + kShoulder + kBankReach;
+  // Turning areas on this road widen its flat ground to their radius.
+  std::vector<const TurningArea*> areas;
+  for (const TurningArea& ta : L.turningAreas)
+    for (const V2& p : pts)
+      if (Dist(p, ta.at) < ta.radius + hw) {
+        areas.push_back(&ta);
+        break;
+      }
   const uint8_t kind = road.kind == "asphalt" ? 1 : 2;
   std::vector<float> bestD(g.h.size(), 1e9f), targetY(g.h.size(), 0);
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -399,10 +435,21 @@ void LayRoad(const Layout& L, Grid& g, Road& road) {
   for (size_t k = 0; k < g.h.size(); ++k) {
     const float d = bestD[k];
     if (d >= reach) continue;
-    const float w = d <= hw + 0.75f ? 1 : 1 - Smooth((d - hw - 0.75f) / (reach - hw - 0.75f));
-    g.h[k] = Lerp(g.h[k], targetY[k], w);
+    // e: how far the cell lies beyond the flat ground of the road or of a
+    // turning area on it. The shoulder blends over kShoulder; past it the
+    // ground may rise or fall from the road only at the bank slope, so a car
+    // that leaves the road can climb back and a cutting has room to turn.
+    float e = std::max(0.0f, d - hw - 0.75f);
+    if (!areas.empty()) {
+      const float x = g.origin + float(k % size_t(g.res)) * g.cell, z = g.origin + float(k / size_t(g.res)) * g.cell;
+      for (const TurningArea* ta : areas) e = std::min(e, std::max(0.0f, Dist({x, z}, ta->at) - ta->radius));
+    }
+    const float w = e <= 0 ? 1 : 1 - Smooth(e / (kShoulder - 0.75f));
+    const float lim = e * L.bankSlope;
+    g.h[k] = std::clamp(Lerp(g.h[k], targetY[k], w), targetY[k] - lim, targetY[k] + lim);
     g.roadD[k] = std::min(g.roadD[k], d);
     if (d <= hw + 0.5f && (g.road[k] == 0 || kind == 1)) g.road[k] = kind;
+    if (d <= hw + 0.75f) road.core.emplace_back(k, targetY[k]);
   }
 }
 
@@ -427,9 +474,105 @@ struct PropPlace {
   float x, y, z, yaw;
 };
 
+// "(x, z)" to the decimetre, for the check's messages.
+std::string At(float x, float z) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", double(x), double(z));
+  return buf;
+}
+std::string Metres(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f m", double(v));
+  return buf;
+}
+
 }  // namespace
 
-bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
+float DriveWorld::HeightAt(float x, float z) const {
+  if (res < 2 || heights.size() < size_t(res) * size_t(res)) return 0;
+  const float gx = std::clamp((x - origin) / cell, 0.0f, float(res - 1));
+  const float gz = std::clamp((z - origin) / cell, 0.0f, float(res - 1));
+  const int ix = std::min(int(gx), res - 2), iz = std::min(int(gz), res - 2);
+  const float tx = gx - float(ix), tz = gz - float(iz);
+  auto h = [&](int a, int b) { return heights[size_t(b) * size_t(res) + size_t(a)]; };
+  return Lerp(Lerp(h(ix, iz), h(ix + 1, iz), tx), Lerp(h(ix, iz + 1), h(ix + 1, iz + 1), tx), tz);
+}
+
+std::vector<std::string> CheckDrivable(const DriveWorld& w) {
+  // Thresholds a car holds to: the road collider lies on its ground within a
+  // few centimetres; 45 degrees is more than any car climbs back up; a stop
+  // needs ground within 2.5 m of its own height for 8 m round it.
+  constexpr float kUnder = 0.15f, kOver = 0.3f, kMaxBank = 1.0f, kBankWidth = 3, kWaterMargin = 0.5f;
+  constexpr float kDriveEnd = 3, kTurnRadius = 8, kTurnRise = 2.5f;
+  std::vector<std::string> faults;
+  for (const DriveWorld::Road& r : w.roads) {
+    int under = 0, over = 0, banks = 0;
+    std::string firstUnder, firstOver, firstBank;
+    float worstUnder = 0, worstOver = 0;
+    const float hw = r.width / 2;
+    for (size_t i = 0; i < r.samples.size(); ++i) {
+      const auto& p = r.samples[i];
+      const float ground = w.HeightAt(p.x, p.z);
+      if (ground - p.y > kUnder) {
+        if (under++ == 0) firstUnder = At(p.x, p.z);
+        worstUnder = std::max(worstUnder, ground - p.y);
+      } else if (p.y - ground > kOver) {
+        if (over++ == 0) firstOver = At(p.x, p.z);
+        worstOver = std::max(worstOver, p.y - ground);
+      }
+      for (const DriveWorld::Water& wa : w.water)
+        if (p.x > wa.minX && p.x < wa.maxX && p.z > wa.minZ && p.z < wa.maxZ && p.y < wa.surface + kWaterMargin) {
+          faults.push_back("road " + r.name + " dips to " + Metres(p.y) + " at " + At(p.x, p.z) + ", under the water of " +
+                           wa.name + " at " + Metres(wa.surface));
+          break;
+        }
+      const auto& a = r.samples[i > 0 ? i - 1 : i];
+      const auto& b = r.samples[i + 1 < r.samples.size() ? i + 1 : i];
+      const float dx = b.x - a.x, dz = b.z - a.z, len = std::hypot(dx, dz);
+      if (len <= 0) continue;
+      const float nx = dz / len, nz = -dx / len;
+      bool steep = false;
+      for (float side : {1.0f, -1.0f}) {
+        float prev = w.HeightAt(p.x + nx * hw * side, p.z + nz * hw * side);
+        for (float u = hw + 0.5f; u <= hw + kBankWidth + 1e-3f && !steep; u += 0.5f) {
+          const float h = w.HeightAt(p.x + nx * u * side, p.z + nz * u * side);
+          steep = std::fabs(h - prev) / 0.5f > kMaxBank;
+          prev = h;
+        }
+      }
+      if (steep && banks++ == 0) firstBank = At(p.x, p.z);
+    }
+    if (under)
+      faults.push_back("road " + r.name + ": its surface lies up to " + Metres(worstUnder) + " under the ground at " +
+                       std::to_string(under) + " samples, the first at " + firstUnder);
+    if (over)
+      faults.push_back("road " + r.name + ": its surface floats up to " + Metres(worstOver) + " over the ground at " +
+                       std::to_string(over) + " samples, the first at " + firstOver);
+    if (banks)
+      faults.push_back("road " + r.name + ": the ground within 3 m of it is steeper than 45 degrees beside " +
+                       std::to_string(banks) + " samples, the first at " + firstBank);
+  }
+  for (const DriveWorld::Drive& d : w.drives) {
+    const float gap = Dist({d.end.x, d.end.z}, {d.anchor.x, d.anchor.z});
+    if (gap > kDriveEnd)
+      faults.push_back("the drive to " + d.venue + " stops " + Metres(gap) + " short of its anchor " + At(d.anchor.x, d.anchor.z));
+  }
+  for (const DriveWorld::Point& t : w.turningAreas) {
+    const float h0 = w.HeightAt(t.x, t.z);
+    float worst = 0;
+    for (float r = 2; r <= kTurnRadius; r += 2)
+      for (int k = 0; k < 24; ++k) {
+        const float a = float(k) * 6.2831853f / 24;
+        worst = std::max(worst, std::fabs(w.HeightAt(t.x + r * std::cos(a), t.z + r * std::sin(a)) - h0));
+      }
+    if (worst > kTurnRise)
+      faults.push_back("no room to turn at " + t.name + " " + At(t.x, t.z) + ": the ground rises or falls " + Metres(worst) +
+                       " within 8 m");
+  }
+  return faults;
+}
+
+bool Generate(const std::string& layoutJson, Files& out, std::string& error, DriveWorld* worldOut) {
   Layout L;
   try {
     ParseLayout(json::parse(layoutJson), L);
@@ -459,6 +602,11 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
     for (int ix = 0; ix < g.res; ++ix)
       g.at(ix, iz) = BaseHeight(L, g.origin + float(ix) * g.cell, g.origin + float(iz) * g.cell);
   for (Road& r : L.roads) LayRoad(L, g, r);
+  // A road's shoulders and banks reshape the ground round the roads laid
+  // before it, and may lift or cut into one where they meet: the ground under
+  // every road is put back to its surface, in the order they were laid.
+  for (const Road& r : L.roads)
+    for (const auto& [k, y] : r.core) g.h[k] = y;
 
   auto surfaceAt = [&](float x, float z) -> Surface {
     uint8_t rk = g.SampleNearest(g.road, x, z);
@@ -611,6 +759,9 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
   auto clearOfVenues = [&](float x, float z, float clearance) {
     for (const Venue& v : L.venues)
       if (Dist({x, z}, v.at) < clearance) return false;
+    // Nothing stands where a car turns at a job's stop.
+    for (const TurningArea& t : L.turningAreas)
+      if (Dist({x, z}, t.at) < t.radius + 4) return false;
     return Dist({x, z}, L.spawn) >= clearance;
   };
   auto inWater = [&](float x, float z) {
@@ -909,6 +1060,29 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
   doc["objects"] = json::array({root});
   out["resources/Levels/BigMap.json"] = doc.dump(1) + "\n";
 
+  // What the drivability check looks at, from the stored heights.
+  DriveWorld dw;
+  dw.res = g.res;
+  dw.origin = g.origin;
+  dw.cell = g.cell;
+  dw.heights = g.h;
+  for (const Road& r : L.roads) {
+    DriveWorld::Road dr{r.name, r.width, {}};
+    for (const V3& p : r.samples) dr.samples.push_back({p.x, p.y, p.z});
+    dw.roads.push_back(std::move(dr));
+    // An end that joins no other road is a place to turn round.
+    for (const V3& e : {r.samples.front(), r.samples.back()}) {
+      bool joins = false;
+      for (const Road& o : L.roads)
+        if (&o != &r)
+          for (const V3& q : o.samples) joins = joins || Dist({q.x, q.z}, {e.x, e.z}) < o.width;
+      if (!joins) dw.turningAreas.push_back({r.name + " end", e.x, e.z});
+    }
+  }
+  for (const Lake& lk : L.lakes)
+    dw.water.push_back({lk.name, lk.surface, lk.at.x - lk.radius, lk.at.x + lk.radius, lk.at.z - lk.radius, lk.at.z + lk.radius});
+  for (const TurningArea& t : L.turningAreas) dw.turningAreas.push_back({t.name, t.at.x, t.at.z});
+
   // Drive scripts: from the spawn to each venue along its road waypoints.
   for (const Venue& v : L.venues) {
     if (v.route.empty()) continue;
@@ -942,6 +1116,8 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
       }
       path.push_back(v.route[i]);
     }
+    dw.drives.push_back({v.path, {v.path, v.at.x, v.at.z}, {v.path, path.back().x, path.back().z}});
+    dw.turningAreas.push_back({v.path, v.at.x, v.at.z});
     double t = 1.0;
     for (size_t i = 0; i < path.size(); ++i) {
       const float x = path[i].x, z = path[i].z;
@@ -951,6 +1127,13 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error) {
       t += 0.1;
     }
     out["scripts/world/drive-" + name + ".txt"] = s.str();
+  }
+  const std::vector<std::string> faults = CheckDrivable(dw);
+  if (worldOut) *worldOut = std::move(dw);
+  if (!faults.empty()) {
+    error = "the world is not drivable:";
+    for (const std::string& f : faults) error += "\n  " + f;
+    return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "missions/missions_controller.h"
 #include "platform/core/gameobject.h"
@@ -228,6 +229,77 @@ TEST(OpenWorld, GeneratorReproducesTheCommittedFiles) {
   }
   EXPECT_FALSE(worldgen::Generate("{\"seed\": 1}", files, error));
   EXPECT_FALSE(error.empty());
+}
+
+// The drivability check names each way a car gets stuck or drowned, on the
+// committed world with one fault put in at a time; the generator refuses a
+// layout whose banks it would leave too steep to climb.
+TEST(OpenWorld, GeneratorRefusesAWorldACarCannotDrive) {
+  const std::string assets = std::string(OFFROAD_SOURCE_DIR) + "/assets/";
+  std::string layout, error;
+  ASSERT_TRUE(eng::ReadFileBytes(assets + "world/layout.json", layout));
+  worldgen::Files files;
+  worldgen::DriveWorld world;
+  ASSERT_TRUE(worldgen::Generate(layout, files, error, &world)) << error;
+  EXPECT_TRUE(worldgen::CheckDrivable(world).empty());
+
+  auto road = [](worldgen::DriveWorld& w, const std::string& name) -> worldgen::DriveWorld::Road& {
+    for (auto& r : w.roads)
+      if (r.name == name) return r;
+    ADD_FAILURE() << "no road " << name;
+    return w.roads.front();
+  };
+  // Ground cells within [from, to] metres of (x, z) raised by `by`.
+  auto raise = [](worldgen::DriveWorld& w, float x, float z, float from, float to, float by) {
+    for (int iz = 0; iz < w.res; ++iz)
+      for (int ix = 0; ix < w.res; ++ix) {
+        const float d = std::hypot(w.origin + float(ix) * w.cell - x, w.origin + float(iz) * w.cell - z);
+        if (d >= from && d <= to) w.heights[size_t(iz) * size_t(w.res) + size_t(ix)] += by;
+      }
+  };
+  struct Case {
+    const char* fault;
+    std::function<void(worldgen::DriveWorld&)> put;
+    const char* expected;
+  } cases[] = {
+      {"a pad between walls at the crash site", [&](auto& w) { raise(w, -330, 630, 3.5f, 9, 10); },
+       "no room to turn at CrashSite (-330.0, 630.0)"},
+      {"a cutting at the hill lookout", [&](auto& w) { raise(w, 150, 420, 5, 9, 15); }, "no room to turn at HillLookout"},
+      {"a wall beside the hill track",
+       [&](auto& w) {
+         const auto p = road(w, "HillTrack").samples[40];
+         raise(w, p.x, p.z, 4.5f, 6, 4);
+       },
+       "road HillTrack: the ground within 3 m of it is steeper than 45 degrees"},
+      {"a main-street sample under the ground", [&](auto& w) { road(w, "MainStreet").samples[90].y -= 0.63f; },
+       "road MainStreet: its surface lies up to 0.63 m under the ground at 1 samples"},
+      {"the road to the lake under its water",
+       [&](auto& w) {
+         for (auto& p : road(w, "EastRoad").samples)
+           if (p.x > 455 && p.z > 195) p.y = 4.53f;
+       },
+       "road EastRoad dips to 4.53 m at"},
+      {"a drive that stops short", [&](auto& w) {
+         for (auto& d : w.drives)
+           if (d.venue == "Story/Office") d.end.z += 10;
+       },
+       "the drive to Story/Office stops 10.00 m short of its anchor (20.0, -185.0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    worldgen::DriveWorld w = world;
+    c.put(w);
+    std::vector<std::string> faults = worldgen::CheckDrivable(w);
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    EXPECT_NE(all.find(c.expected), std::string::npos) << all;
+  }
+
+  // Banks left as steep as the hills make them.
+  auto j = nlohmann::json::parse(layout);
+  j["bankSlope"] = 1000;
+  EXPECT_FALSE(worldgen::Generate(j.dump(), files, error));
+  EXPECT_NE(error.find("steeper than 45 degrees"), std::string::npos) << error;
 }
 
 }  // namespace
