@@ -20,6 +20,7 @@
 #include "player_car_fixture.h"
 #include "ownership/garage_camera_trigger.h"
 #include "shell/core/keys.h"
+#include "shell/mobile_controls_panel.h"
 #include "shell/my_real_time_played.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
@@ -95,6 +96,32 @@ TEST(TouchInput, ButtonsShareOneAxisAndSteeringButtonsCancel) {
   car.world->Frames(1);
   EXPECT_EQ(car.vc->input.vertical, 0);
   EXPECT_EQ(car.vc->input.handbrake, 1);
+}
+
+// A finger on the throttle and the steering when the controls hide under it
+// (move-car, a venue) never lifts for the buttons: hiding the panel lets go,
+// so the car does not drive off when the controls come back.
+TEST(TouchInput, HidingTheControlsPanelLetsGoOfThrottleBrakeAndSteering) {
+  CarOnGround car({}, false, json::array({json::parse(R"({"id": 40, "name": "MobileControls", "components": [
+        {"type": "MobileControlsPanel"}]})")}));
+  ASSERT_TRUE(car.vc);
+  GameObject* panel = GameObject::Find("MobileControls");
+  ASSERT_TRUE(panel && panel->GetComponent<MobileControlsPanel>());
+  MobileInputManager* m = MobileInputManager::obj;
+  m->inputType = MobileInputManager::InputType::Buttons;
+  m->ThrottleDown();
+  m->SteerLeftOn();
+  car.world->Frames(30);
+  ASSERT_GT(car.vc->Speed(), 0.5f) << "driving";
+  panel->SetActive(false);
+  EXPECT_EQ(car.vc->input.vertical, 0);
+  EXPECT_EQ(m->steeringValueLeft, 0);
+  EXPECT_EQ(m->steeringValueRight, 0);
+  car.world->Frames(int(4 / eng::Time::fixedDeltaTime));
+  panel->SetActive(true);
+  car.world->Frames(int(3 / eng::Time::fixedDeltaTime));
+  EXPECT_LT(car.vc->Speed(), 0.3f) << "nothing held: the car stays where it stopped";
+  EXPECT_EQ(car.vc->input.horizontal, 0);
 }
 
 TEST(TouchInput, TiltSteersByItsGainClamped) {
