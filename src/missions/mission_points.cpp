@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "missions/boxes_controller.h"
-#include "missions/mission_garage.h"
 #include "missions/mission_links.h"
 #include "missions/mission_info.h"
 #include "missions/mission_panels.h"

@@ -14,6 +14,7 @@
 #include "missions/mission_check_point.h"
 #include "missions/mission_destination.h"
 #include "missions/mission_panels.h"
+#include "missions/racing/finish_panel.h"
 #include "ownership/car_service_entry_point.h"
 #include "ownership/garage_door.h"
 #include "ownership/ownership_rules.h"
@@ -41,7 +42,6 @@
 #include "shell/sound_controller.h"
 #include "world/character_script.h"
 #include "world/map_marker.h"
-#include "missions/mission_garage.h"
 
 namespace offroad {
 
@@ -467,6 +467,9 @@ void MissionsController::UpdateAllStartPoints() {
       const bool open = racing == 1 && keys::levelID.Get() < levels;
       SetActive(race->startPoint, open);
       race->onMap = open;
+      // The point must carry the race's id, or accepting it would start
+      // whatever mission the point held before.
+      if (open) AssignMissionStartPoint(20);
     }
 
     // 12. A won race is paid on the way back.

@@ -4,7 +4,6 @@
 
 #include "missions/boxes_controller.h"
 #include "missions/mission_destination.h"
-#include "missions/mission_garage.h"
 #include "missions/mission_info.h"
 #include "missions/mission_links.h"
 #include "missions/mission_panels.h"

@@ -1,5 +1,7 @@
 #include "shell/load_scene.h"
 
+#include "missions/racing/level_manager.h"
+
 #include "platform/core/reflect_json.h"
 #include "platform/core/world.h"
 #include "shell/main_game_manager.h"
@@ -17,8 +19,12 @@ void LoadScene::OnEnable() {
       mgm->SetRegionSourcesEnabled(false);
     }
   }
-  // In "Racing" the racing manager mutes its own engine-idle and surface
-  // levels; that manager comes with the racing levels.
+  if (scene == "Racing") {
+    if (LevelManager* level = LevelManager::obj.get()) {
+      level->SetIdle2VolumeParameter(-80);
+      level->SetSurfaceNoiceVolumeParameter(-80);
+    }
+  }
 }
 
 void LoadScene::LoadSceneNow() {

@@ -44,10 +44,14 @@ void ForReceivers(Collider* self, F&& f) {
   } level{++depth};
   for (GameObject* go : objs) {
     if (!go || go->IsDestroying()) continue;
-    std::vector<Ref<Component>>& comps = lists[depth - 1];
-    comps.clear();
-    for (auto& c : go->components()) comps.emplace_back(c.get());
-    for (size_t i = 0; i < comps.size(); ++i) {
+    {
+      std::vector<Ref<Component>>& comps = lists[depth - 1];
+      comps.clear();
+      for (auto& c : go->components()) comps.emplace_back(c.get());
+    }
+    // A hook that ends contacts sends from one level deeper, which may grow
+    // `lists` and move this level's list: index it afresh every time.
+    for (size_t i = 0; i < lists[depth - 1].size(); ++i) {
       Component* c = lists[depth - 1][i].get();
       if (c && !c->IsDestroying()) f(c);
     }

@@ -7,3 +7,18 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Light);
 ENG_REGISTER_COMPONENT(Volume);
 }  // namespace eng
+
+namespace eng {
+namespace {
+std::shared_ptr<Resource> LoadProfile(const std::string& path, std::string& error) {
+  return LoadJsonResource(path, ".profile.json", error, [](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
+    auto p = std::make_shared<PostProcessProfile>();
+    ReadValue(j, p->profile, ctx);
+    return p;
+  });
+}
+struct ProfileLoader {
+  ProfileLoader() { Resources::RegisterLoader(typeid(PostProcessProfile), LoadProfile); }
+} g_profileLoader;
+}  // namespace
+}  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/core/resources.h"
 
 namespace eng {
 
@@ -27,6 +28,13 @@ struct VolumeProfile {
   void Visit(V& v) {
     v.field("bloom", bloom);
   }
+};
+
+// A profile as a resource, "<path>.profile.json" with the profile's fields,
+// so a scene can swap a volume's look by path.
+class PostProcessProfile final : public Resource {
+ public:
+  VolumeProfile profile;
 };
 
 class Volume : public Component {

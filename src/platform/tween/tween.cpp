@@ -104,6 +104,14 @@ RoutineHandle TweenLocalEuler(Transform* t, const Vector3& to, float duration, T
       std::move(options));
 }
 
+RoutineHandle TweenAnchoredPosition(RectTransform* rt, const Vector2& to, float duration, TweenOptions options) {
+  Ref<RectTransform> r(rt);
+  return TweenVector3(
+      r, [r] { return Vector3(r->anchoredPosition.x, r->anchoredPosition.y, 0); },
+      [r](const Vector3& v) { r->anchoredPosition = Vector2(v.x, v.y); }, Vector3(to.x, to.y, 0), duration,
+      std::move(options));
+}
+
 RoutineHandle TweenSizeDelta(RectTransform* rt, const Vector2& to, float duration, TweenOptions options) {
   Ref<RectTransform> r(rt);
   return TweenVector3(

@@ -46,6 +46,7 @@ RoutineHandle TweenLocalPosition(Transform* t, const Vector3& to, float duration
 RoutineHandle TweenPosition(Transform* t, const Vector3& to, float duration, TweenOptions options = {});
 // Euler angles in degrees, eased per axis from the current ones.
 RoutineHandle TweenLocalEuler(Transform* t, const Vector3& to, float duration, TweenOptions options = {});
+RoutineHandle TweenAnchoredPosition(RectTransform* r, const Vector2& to, float duration, TweenOptions options = {});
 RoutineHandle TweenSizeDelta(RectTransform* r, const Vector2& to, float duration, TweenOptions options = {});
 
 }  // namespace eng
