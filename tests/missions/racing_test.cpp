@@ -20,9 +20,10 @@
 #include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
 #include "platform/ui/graphic.h"
+#include "player_car/check_point_manager.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/transform.h"
+#include "player_car/check_point_manager.h"
 #include "player_car/spawn_car.h"
 
 namespace offroad {

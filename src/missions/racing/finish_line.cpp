@@ -7,6 +7,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/world.h"
+#include "player_car/check_point_manager.h"
 #include "player_car/spawn_car.h"
 #include "services/achievements.h"
 #include "shell/core/show.h"

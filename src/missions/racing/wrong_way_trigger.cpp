@@ -3,6 +3,7 @@
 #include "missions/mission_points.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
+#include "player_car/check_point_manager.h"
 #include "player_car/spawn_car.h"
 #include "shell/core/show.h"
 
