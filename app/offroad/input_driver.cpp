@@ -1,11 +1,11 @@
 #include "input_driver.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/ui.h"
+#include "platform/ui/hit_test.h"
 #include "ui_target.h"
 
 namespace offroad::runner {
@@ -34,24 +34,18 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
       eng::InputFeed::SetTilt(a.value);
       return true;
     case ScriptAction::Kind::Tap:
-      return TapTarget(a.target, error);
+      return TapTarget(a.target, FingerOf(a), error);
     case ScriptAction::Kind::Hold:
-      return PressTarget(a.target, a.line, error);
+      return PressTarget(a.target, FingerOf(a), error);
     case ScriptAction::Kind::Drag: {
-      eng::UITarget t = eng::UI::FindPointerTargetByPath(a.target);
-      if (!t.ok()) {
-        error = t.message;
-        return false;
-      }
-      Drag d{a, t.object, eng::UI::ScreenCenter(t.object), {}};
+      std::optional<eng::Vector2> from;
+      if (a.fromGiven) from = eng::Vector2(a.fromX, a.fromY);
+      Drag d{a, {}, {}};
+      std::string pixel;
+      if (!AimAt(a.target, false, from, d.from, pixel, error)) return false;
       d.at = d.from;
-      eng::Log::Info("drag " + a.target);
-      eng::InputFeed::TouchBegin(FingerOf(a), d.from);
-      eng::PointerEventData e;
-      e.pointerId = FingerOf(a);
-      e.position = e.pressPosition = d.from;
-      eng::UI::SendPointer(t.object, eng::PointerEvent::Down, e);
-      eng::UI::SendPointer(t.object, eng::PointerEvent::BeginDrag, e);
+      eng::Log::Info("drag " + a.target + " at " + pixel);
+      eng::Finger::Down(FingerOf(a), d.from);
       drags_.push_back(d);
       return true;
     }
@@ -65,22 +59,20 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
 }
 
 void InputDriver::MoveTo(Drag& d, const eng::Vector2& p) {
-  const eng::Vector2 delta = p - d.at;
-  if (delta.x == 0 && delta.y == 0) return;
+  if (p.x == d.at.x && p.y == d.at.y) return;
   d.at = p;
-  eng::InputFeed::TouchMove(FingerOf(d.action), p);
-  eng::PointerEventData e;
-  e.pointerId = FingerOf(d.action);
-  e.position = p;
-  e.delta = delta;
-  e.pressPosition = d.from;
-  if (d.target) eng::UI::SendPointer(d.target.get(), eng::PointerEvent::Drag, e);
+  eng::Finger::Move(FingerOf(d.action), p);
+}
+
+// The script's offset runs down the screen; screen points run up.
+eng::Vector2 InputDriver::Along(const Drag& d, double k) {
+  return d.from + eng::Vector2(d.action.dx, -d.action.dy) * float(k);
 }
 
 void InputDriver::Step(double now) {
   for (Drag& d : drags_) {
     const double k = std::clamp((now - d.action.at) / d.action.duration, 0.0, 1.0);
-    MoveTo(d, d.from + eng::Vector2(d.action.dx, d.action.dy) * float(k));
+    MoveTo(d, Along(d, k));
   }
 }
 
@@ -97,16 +89,8 @@ void InputDriver::End(const ScriptAction& a) {
     for (size_t i = 0; i < drags_.size(); ++i) {
       Drag& d = drags_[i];
       if (d.action.line != a.line) continue;
-      MoveTo(d, d.from + eng::Vector2(a.dx, a.dy));
-      eng::PointerEventData e;
-      e.pointerId = FingerOf(a);
-      e.position = d.at;
-      e.pressPosition = d.from;
-      if (d.target) {
-        eng::UI::SendPointer(d.target.get(), eng::PointerEvent::EndDrag, e);
-        eng::UI::SendPointer(d.target.get(), eng::PointerEvent::Up, e);
-      }
-      eng::InputFeed::TouchEnd(FingerOf(a));
+      MoveTo(d, Along(d, 1));
+      eng::Finger::Up(FingerOf(a), d.at);
       drags_.erase(drags_.begin() + long(i));
       break;
     }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/gameobject.h"
 #include "platform/math/mathf.h"
 
 #include "script.h"
@@ -25,11 +24,11 @@ class InputDriver {
   // A drag in flight: one finger from `from` by the action's offset.
   struct Drag {
     ScriptAction action;
-    eng::Ref<eng::GameObject> target;
-    eng::Vector2 from{0, 0}, at{0, 0};
+    eng::Vector2 from{0, 0}, at{0, 0};  // screen points
   };
   std::vector<Drag> drags_;
   void MoveTo(Drag& d, const eng::Vector2& p);
+  static eng::Vector2 Along(const Drag& d, double k);
   // A key held by overlapping lines stays down until the last one ends.
   std::map<std::string, int> keyHolds_;
 };

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/math/random.h"
 #include "platform/physics/install.h"
+#include "platform/render/screen.h"
 #include "platform/services/games_service.h"
 #include "platform/services/services.h"
 #include "platform/services/services_file.h"
@@ -315,6 +316,9 @@ int Run(const Options& opt, FrontEnd* fe) {
     std::cerr << "offroad: " << error << "\n";
     return 1;
   }
+  // Headless runs see the window's screen, so pixel rules and script
+  // offsets mean what they mean under a mouse.
+  if (!fe) Screen::SetResolution(kWindowWidth, kWindowHeight);
   std::string scene = opt.scene;
   if (scene.empty()) {
     if (world.sceneList().empty()) {

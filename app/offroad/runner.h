@@ -46,6 +46,8 @@ class FrontEnd {
 };
 
 // Exit codes of Run.
+// The window's size, which headless runs take as their screen too.
+inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitError = 1;        // could not start, or the store could not be written
 inline constexpr int kExitBadCommandLine = 2;

@@ -51,16 +51,27 @@ bool ParseTilt(std::span<const std::string> args, ScriptAction& a, std::string& 
   a.value = float(v);
   return true;
 }
-bool ParseDrag(std::span<const std::string> args, ScriptAction& a, std::string& error) {
-  a.target = args[0];
+// Script coordinates are pixels, x right and y down, as the log prints them.
+bool ParsePixels(const std::string& x, const std::string& y, const char* what, float& ox, float& oy,
+                 std::string& error) {
   double dx = 0, dy = 0;
-  if (!ParseNumber(args[1], dx) || !ParseNumber(args[2], dy)) {
-    error = "expected a drag offset in pixels, got '" + args[1] + " " + args[2] + "'";
+  if (!ParseNumber(x, dx) || !ParseNumber(y, dy) || std::fabs(dx) > 1e5 || std::fabs(dy) > 1e5) {
+    error = std::string("expected ") + what + " in pixels, got '" + x + " " + y + "'";
     return false;
   }
-  a.dx = float(dx);
-  a.dy = float(dy);
-  return Length(args[3], "drag", a.duration, error);
+  ox = float(dx);
+  oy = float(dy);
+  return true;
+}
+bool ParseDrag(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  a.target = args[0];
+  if (!ParsePixels(args[1], args[2], "a drag offset", a.dx, a.dy, error)) return false;
+  if (!Length(args[3], "drag", a.duration, error)) return false;
+  if (args.size() > 4) {
+    a.fromGiven = true;
+    return ParsePixels(args[4], args[5], "a start point inside the target", a.fromX, a.fromY, error);
+  }
+  return true;
 }
 bool ParseQuit(std::span<const std::string>, ScriptAction&, std::string&) { return true; }
 bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::string&) {
@@ -69,7 +80,8 @@ bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::st
 }
 bool ParsePoint(std::span<const std::string> args, ScriptAction& a, std::string& error) {
   double x = 0, z = 0, kmh = 40;
-  if (!ParseNumber(args[0], x) || !ParseNumber(args[1], z)) {
+  // Beyond any map, and far from where a float stops being a number.
+  if (!ParseNumber(args[0], x) || !ParseNumber(args[1], z) || std::fabs(x) > 1e6 || std::fabs(z) > 1e6) {
     error = "expected x and z in metres, got '" + args[0] + " " + args[1] + "'";
     return false;
   }
@@ -98,15 +110,32 @@ constexpr ScriptVerb kVerbs[] = {
      ScriptAction::Kind::DriveTo, ParsePoint},
     {"teleport", "<x> <z>", "puts the player's car on the ground at a point, at rest (test set-up)",
      ScriptAction::Kind::Teleport, ParsePoint},
-    {"drag", "<object path> <dx> <dy> <seconds>",
-     "one finger down on a UI target, moved by the offset in pixels over the time, then lifted (wheel, ghost car)",
+    {"drag", "<object path> <dx> <dy> <seconds> [<from-x> <from-y>]",
+     "one finger down on a UI target (its centre, or from-x, from-y pixels from its top left), moved by the\n"
+     "                                          offset (pixels, x right, y down) over the time, then lifted (wheel, ghost car)",
      ScriptAction::Kind::Drag, ParseDrag},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 
-size_t ArgumentCount(const ScriptVerb& v) { return size_t(std::count(v.arguments, v.arguments + std::strlen(v.arguments), '<')); }
-// Arguments written in brackets may be left out.
-size_t OptionalCount(const ScriptVerb& v) { return size_t(std::count(v.arguments, v.arguments + std::strlen(v.arguments), '[')); }
+// The numbers of arguments a verb takes: its required ones, then each
+// bracketed group of optional ones, all of a group or none of it.
+std::vector<size_t> ArgumentCounts(const ScriptVerb& v) {
+  std::vector<size_t> counts{0};
+  bool inGroup = false;
+  for (const char* c = v.arguments; *c; ++c) {
+    if (*c == '[') {
+      inGroup = true;
+      counts.push_back(counts.back());
+    } else if (*c == ']') {
+      inGroup = false;
+    } else if (*c == '<') {
+      if (inGroup) ++counts.back();
+      else
+        for (size_t& n : counts) ++n;
+    }
+  }
+  return counts;
+}
 
 std::string Usage(const ScriptVerb& v) {
   std::string u = std::string("usage: <seconds> ") + v.name;
@@ -166,7 +195,7 @@ std::vector<ScriptAction> ParseScript(std::string_view text, std::vector<ScriptE
       fail("unknown action '" + words[1] + "' (" + names + ")");
       continue;
     }
-    if (words.size() > 2 + ArgumentCount(*verb) || words.size() < 2 + ArgumentCount(*verb) - OptionalCount(*verb)) {
+    if (const auto counts = ArgumentCounts(*verb); std::find(counts.begin(), counts.end(), words.size() - 2) == counts.end()) {
       fail(Usage(*verb));
       continue;
     }

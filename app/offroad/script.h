@@ -20,7 +20,9 @@ struct ScriptAction {
   std::string target;    // object path, key name or screenshot file
   int line = 0;
   float x = 0, z = 0;    // drive-to and teleport
-  float dx = 0, dy = 0;  // drag offset, pixels
+  float dx = 0, dy = 0;  // drag offset, pixels (x right, y down)
+  bool fromGiven = false;
+  float fromX = 0, fromY = 0;  // drag start inside the target, pixels from its top left
 };
 
 struct ScriptError {

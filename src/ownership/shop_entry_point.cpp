@@ -33,8 +33,14 @@ using namespace shop;
 
 ENG_REGISTER_COMPONENT(ShopEntryPoint);
 
+namespace {
+// Inside the shop the previewed car stands in the entry trigger: it is no
+// player driving up, and an enter menu then would cover the shop's buttons.
+bool InShop() { return SpawnCar::obj && SpawnCar::obj->inShop; }
+}  // namespace
+
 void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
-  if (TestDriveController::IsTestDriveActive() || !car_.Enter(other)) return;
+  if (TestDriveController::IsTestDriveActive() || !car_.Enter(other) || InShop()) return;
   MainGameManager* m = MainGameManager::obj.get();
   if (!m) return;
   if (MissionActive()) {
@@ -48,7 +54,7 @@ void ShopEntryPoint::OnTriggerEnter(eng::Collider* other) {
 }
 
 void ShopEntryPoint::OnTriggerExit(eng::Collider* other) {
-  if (TestDriveController::IsTestDriveActive() || !car_.Exit(other)) return;
+  if (TestDriveController::IsTestDriveActive() || !car_.Exit(other) || InShop()) return;
   MainGameManager* m = MainGameManager::obj.get();
   if (!m) return;
   Show(m->enterShopMenu.get(), false);

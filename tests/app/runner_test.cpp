@@ -76,17 +76,28 @@ TEST(Script, DragTakesAnOffsetInPixelsAndATime) {
   auto actions = ParseScript(
       "1 drag Canvas/HUD/Wheel 150 -20.5 0.5\n"
       "2 drag Canvas/HUD/Wheel 150 0\n"
-      "3 drag Canvas/HUD/Wheel 1 2 0\n",
+      "3 drag Canvas/HUD/Wheel 1 2 0\n"
+      "4 drag Canvas/HUD/Wheel 10 0 0.5 30\n"
+      "5 drag Canvas/HUD/Wheel 10 0 0.5 30 4\n"
+      "6 drag Canvas/HUD/Wheel 10 0 0.5 30 4 1\n"
+      "7 teleport 1e39 0\n",
       errors);
-  ASSERT_EQ(actions.size(), 1u);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_FALSE(actions[0].fromGiven);
+  EXPECT_TRUE(actions[1].fromGiven) << "the start point inside the target";
+  EXPECT_FLOAT_EQ(actions[1].fromX, 30);
+  EXPECT_FLOAT_EQ(actions[1].fromY, 4);
   EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Drag);
   EXPECT_EQ(actions[0].target, "Canvas/HUD/Wheel");
   EXPECT_FLOAT_EQ(actions[0].dx, 150);
   EXPECT_FLOAT_EQ(actions[0].dy, -20.5f);
   EXPECT_DOUBLE_EQ(actions[0].duration, 0.5);
-  ASSERT_EQ(errors.size(), 2u);
+  ASSERT_EQ(errors.size(), 5u) << "a half start point, one word too many, a number past a float";
   EXPECT_EQ(errors[0].line, 2);
   EXPECT_EQ(errors[1].line, 3);
+  EXPECT_EQ(errors[2].line, 4);
+  EXPECT_EQ(errors[3].line, 6);
+  EXPECT_EQ(errors[4].line, 7);
 }
 
 TEST(Options, RejectsBadValues) {
@@ -325,6 +336,45 @@ TEST(Binary, FindsItsAssetsOutsideTheSourceTree) {
   out = run(rc);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("scene Installed loaded"), std::string::npos) << out;
+}
+
+// A tap presses where its target is drawn in the 1280x720 screen, through
+// the hit test, and its log line names that point; a target a player could
+// not press there is a line not carried out, saying what is in the way.
+TEST(Binary, TapsPressWhereTheTargetIsDrawnAndNameWhatCoversIt) {
+  RunDir dir("taps");
+  std::filesystem::create_directories(dir.path / "assets/scenes");
+  std::ofstream(dir / "assets/scenes/index.json") << R"({"scenes": ["Taps"]})";
+  auto box = [](int id, const char* name, int x, int y, int w, int h, const char* more) {
+    return "{\"id\": " + std::to_string(id) + ", \"name\": \"" + name + "\", \"parent\": 1, \"components\": [" +
+           "{\"type\": \"RectTransform\", \"anchoredPosition\": [" + std::to_string(x) + ", " + std::to_string(y) +
+           "], \"sizeDelta\": [" + std::to_string(w) + ", " + std::to_string(h) + "]}, {\"type\": \"Image\"}" + more + "]}";
+  };
+  const std::string button = ", {\"type\": \"Button\"}";
+  std::ofstream(dir / "assets/scenes/Taps.json")
+      << "{\"objects\": [{\"id\": 1, \"name\": \"Canvas\", \"components\": [{\"type\": \"RectTransform\"}, "
+         "{\"type\": \"Canvas\"}]}, "
+      << box(2, "Play", 100, 100, 200, 80, button.c_str()) << ", " << box(3, "Under", -300, 0, 200, 80, button.c_str())
+      << ", " << box(4, "Cover", -300, 0, 300, 300, "") << ", " << box(5, "Far", 2000, 0, 100, 100, button.c_str())
+      << ", {\"id\": 6, \"name\": \"Bare\", \"parent\": 1, \"components\": [{\"type\": \"Button\"}]}"
+      << ", {\"id\": 7, \"name\": \"World\", \"components\": [{\"type\": \"RectTransform\"}, "
+         "{\"type\": \"Canvas\", \"renderMode\": \"WorldSpace\"}]}, "
+         "{\"id\": 8, \"name\": \"Sign\", \"parent\": 7, \"components\": [{\"type\": \"RectTransform\"}, "
+         "{\"type\": \"Image\"}, {\"type\": \"Button\"}]}"
+      << "]}";
+  std::ofstream(dir / "s.txt") << "0.1 tap Canvas/Play\n0.2 tap Canvas/Under\n0.3 tap Canvas/Far\n0.4 tap Canvas/Bare\n"
+                                  "0.5 tap World/Sign\n0.6 quit\n";
+  int rc = -1;
+  const std::string out = RunBinary("--headless --strict --assets " + (dir / "assets") + " --data-dir " +
+                                        (dir / "data") + " --script " + (dir / "s.txt"),
+                                    rc, true);
+  EXPECT_EQ(rc, kExitScriptNotCarriedOut) << out;
+  // The centre (740, 460) from the bottom left is pixel (740, 260) from the top left.
+  EXPECT_NE(out.find("tap Canvas/Play at (740, 260)"), std::string::npos) << out;
+  EXPECT_NE(out.find("'Canvas/Under' is covered at (340, 360) by 'Canvas/Cover'"), std::string::npos) << out;
+  EXPECT_NE(out.find("'Canvas/Far' lies off the screen"), std::string::npos) << out;
+  EXPECT_NE(out.find("'Canvas/Bare' has no rectangle"), std::string::npos) << out;
+  EXPECT_NE(out.find("'World/Sign' is on a world-space canvas"), std::string::npos) << out;
 }
 
 // A full disk as the process sees it: writes past a size limit fail. The run

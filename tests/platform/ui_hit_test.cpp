@@ -151,3 +151,81 @@ TEST_F(UiHitTest, APanelFittedToTheSafeAreaKeepsItsCornerControlsInsideIt) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Records every pointer event with the data it carried.
+class PointerLog : public Behaviour, public PointerHandler {
+ public:
+  struct Entry {
+    std::string kind;
+    PointerEventData e;
+  };
+  std::vector<Entry> log;
+  void OnPointerDown(const PointerEventData& e) override { log.push_back({"down", e}); }
+  void OnPointerUp(const PointerEventData& e) override { log.push_back({"up", e}); }
+  void OnPointerClick(const PointerEventData& e) override { log.push_back({"click", e}); }
+  void OnBeginDrag(const PointerEventData& e) override { log.push_back({"begin", e}); }
+  void OnDrag(const PointerEventData& e) override { log.push_back({"drag", e}); }
+  void OnEndDrag(const PointerEventData& e) override { log.push_back({"end", e}); }
+  std::string Kinds() const {
+    std::string s;
+    for (auto& x : log) s += (s.empty() ? "" : " ") + x.kind;
+    return s;
+  }
+};
+
+// A finger pressed, moved twice and lifted: the handler sees the pressed
+// point, one drag begun, each move with its own delta, and one end at the
+// release, every event with the press point.
+TEST_F(UiHitTest, AFingerCarriesItsPointPressPointAndDeltaThroughOneDrag) {
+  GameObject* pad = Box("Pad", canvas_, {0, 0}, {300, 300});
+  auto* log = pad->AddComponent<PointerLog>();
+  const Vector2 press = At({-100, 20});
+  Finger::Down(3, press);
+  Finger::Move(3, press + Vector2(10, 0));
+  Finger::Move(3, press + Vector2(10, 0));  // no motion: no event
+  Finger::Move(3, press + Vector2(25, -5));
+  Finger::Up(3, press + Vector2(30, -5));
+  EXPECT_EQ(log->Kinds(), "down begin drag drag up click end");
+  const auto& l = log->log;
+  ASSERT_EQ(l.size(), 7u);
+  EXPECT_EQ(l[0].e.position, press) << "the point pressed, not the object's centre";
+  EXPECT_EQ(l[2].e.delta, Vector2(10, 0));
+  EXPECT_EQ(l[3].e.delta, Vector2(15, -5));
+  EXPECT_EQ(l[3].e.position, press + Vector2(25, -5));
+  EXPECT_EQ(l[4].e.position, press + Vector2(30, -5));
+  for (auto& x : l) EXPECT_EQ(x.e.pressPosition, press) << x.kind;
+  for (auto& x : l) EXPECT_EQ(x.e.pointerId, 3) << x.kind;
+  // The input reads the same finger.
+  EXPECT_EQ(PointerRouter::Pressed(3), nullptr);
+  // A press without motion is a tap: no drag at all.
+  log->log.clear();
+  Finger::Down(4, press);
+  Finger::Up(4, press);
+  EXPECT_EQ(log->Kinds(), "down up click");
+}
+
+// A turned rectangle takes presses where it is drawn: a long bar turned a
+// quarter turn stands upright, and its corners say so.
+TEST_F(UiHitTest, ATurnedRectangleIsHitWhereItIsDrawn) {
+  int n = 0;
+  Button* bar = ButtonAt("Bar", {0, 0}, &n);  // 100 x 40
+  EXPECT_EQ(UIRaycast::HitTest(At({45, 0})), bar->gameObject());
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 45})), nullptr);
+  bar->transform()->SetLocalEulerAngles({0, 0, 90});
+  EXPECT_EQ(UIRaycast::HitTest(At({45, 0})), nullptr);
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 45})), bar->gameObject());
+  auto* rt = bar->GetComponent<RectTransform>();
+  const auto c = rt->GetWorldCorners();  // bottom left, as drawn, is now on the right
+  EXPECT_NEAR(c[0].x, 420, 1e-3);
+  EXPECT_NEAR(c[0].y, 250, 1e-3);
+  // A child turns with its parent.
+  GameObject* knob = Box("Knob", bar->gameObject(), {40, 0}, {10, 10});
+  knob->AddComponent<Button>();
+  EXPECT_EQ(UIRaycast::HitTest(At({0, 40})), knob);
+}
+
+}  // namespace
+}  // namespace eng

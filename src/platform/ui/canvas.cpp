@@ -1,6 +1,7 @@
 #include "platform/ui/canvas.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/reflect_json.h"
 #include "platform/render/camera.h"
@@ -65,10 +66,55 @@ Rect RectTransform::screenRect() const {
   return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
 }
 
+namespace {
+// The turn of one rectangle about its pivot, in unrotated screen pixels.
+struct Spin {
+  Vector2 pivot;
+  float c, s;
+};
+// From the rectangle itself up to the root; empty when nothing is turned.
+std::vector<Spin> SpinsUp(const RectTransform* rt) {
+  std::vector<Spin> out;
+  for (const Transform* t = rt->transform(); t; t = t->parent()) {
+    auto* r = t->gameObject()->GetComponent<RectTransform>();
+    if (!r) break;
+    const float deg = t->localEulerAngles().z;
+    if (std::fabs(std::remainder(deg, 360.0f)) < 1e-4f) continue;
+    const Rect sr = r->screenRect();
+    const float a = deg * Mathf::Deg2Rad;
+    out.push_back({{sr.x + sr.width * r->pivot.x, sr.y + sr.height * r->pivot.y}, std::cos(a), std::sin(a)});
+  }
+  return out;
+}
+Vector2 Turn(const Spin& k, const Vector2& p, float sign) {
+  const Vector2 d = p - k.pivot;
+  return k.pivot + Vector2(k.c * d.x - sign * k.s * d.y, sign * k.s * d.x + k.c * d.y);
+}
+}  // namespace
+
+// A child's rectangle lies in its parent's unrotated frame, so its own turn
+// applies first and the root's last.
+Vector2 RectTransform::ToDrawn(const Vector2& p) const {
+  Vector2 q = p;
+  for (const Spin& k : SpinsUp(this)) q = Turn(k, q, 1);
+  return q;
+}
+
+Vector2 RectTransform::FromDrawn(const Vector2& p) const {
+  auto spins = SpinsUp(this);
+  Vector2 q = p;
+  for (auto it = spins.rbegin(); it != spins.rend(); ++it) q = Turn(*it, q, -1);
+  return q;
+}
+
+bool RectTransform::ContainsScreenPoint(const Vector2& p) const { return screenRect().Contains(FromDrawn(p)); }
+
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   Rect r = screenRect();
-  return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),
-          Vector3(r.xMax(), r.yMin(), 0)};
+  const Vector2 c[4] = {ToDrawn({r.xMin(), r.yMin()}), ToDrawn({r.xMin(), r.yMax()}), ToDrawn({r.xMax(), r.yMax()}),
+                        ToDrawn({r.xMax(), r.yMin()})};
+  return {Vector3(c[0].x, c[0].y, 0), Vector3(c[1].x, c[1].y, 0), Vector3(c[2].x, c[2].y, 0),
+          Vector3(c[3].x, c[3].y, 0)};
 }
 
 float Canvas::scaleFactor() const {

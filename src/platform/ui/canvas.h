@@ -34,9 +34,17 @@ class RectTransform : public Component {
 
   // In local units around the pivot, as the engines report it.
   Rect rect() const;
-  // On the screen in pixels (overlay canvases), ignoring rotation and scale.
+  // On the screen in pixels (overlay canvases), before rotation; scale is
+  // not applied.
   Rect screenRect() const;
-  // Bottom left, top left, top right, bottom right, in screen pixels.
+  // Where a point of the unrotated rectangles lands once this rectangle's
+  // and its parents' turns about their pivots (z, degrees, anticlockwise)
+  // are applied, as the renderer draws it; and back.
+  Vector2 ToDrawn(const Vector2& unrotated) const;
+  Vector2 FromDrawn(const Vector2& screen) const;
+  // Whether a screen point lies on the rectangle as drawn (rotation included).
+  bool ContainsScreenPoint(const Vector2& screen) const;
+  // Bottom left, top left, top right, bottom right, in screen pixels, as drawn.
   std::array<Vector3, 4> GetWorldCorners() const;
 
   template <class V>

@@ -1,10 +1,12 @@
 #include "platform/ui/hit_test.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/core/statics.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -28,12 +30,13 @@ bool HasHandler(GameObject* go) {
   return false;
 }
 
-struct Pressed {
+struct PressState {
   Ref<GameObject> target;
-  Vector2 last{0, 0};
+  Vector2 press{0, 0}, last{0, 0};
+  bool dragging = false;
 };
-std::map<int, Pressed>& Pointers() {
-  static std::map<int, Pressed> p;
+std::map<int, PressState>& Pointers() {
+  static std::map<int, PressState> p;
   return p;
 }
 ENG_STATIC_RESET([] { Pointers().clear(); });
@@ -70,7 +73,7 @@ bool UIRaycast::ClipRect(const Graphic* g, Rect& out) {
   return clipped;
 }
 
-GameObject* UIRaycast::HitTest(const Vector2& screen) {
+Graphic* UIRaycast::TopGraphicAt(const Vector2& screen) {
   std::vector<Graphic*> gs;
   CollectGraphics(gs);
   for (auto it = gs.rbegin(); it != gs.rend(); ++it) {
@@ -78,43 +81,101 @@ GameObject* UIRaycast::HitTest(const Vector2& screen) {
     if (!g->raycastTarget) continue;
     GameObject* go = g->gameObject();
     auto* rt = go->GetComponent<RectTransform>();
-    if (!rt || !rt->screenRect().Contains(screen)) continue;
+    if (!rt || !rt->ContainsScreenPoint(screen)) continue;
     if (Rect clip; ClipRect(g, clip) && !clip.Contains(screen)) continue;
     if (!UI::GroupsBlockRaycasts(go)) continue;
-    for (Transform* t = go->transform(); t; t = t->parent()) {
-      if (HasHandler(t->gameObject())) return t->gameObject();
-      if (t->gameObject()->GetComponent<Canvas>() && t->gameObject()->GetComponent<Canvas>()->isRootCanvas()) break;
-    }
-    return nullptr;
+    return g;
   }
   return nullptr;
 }
 
+GameObject* UIRaycast::HitTest(const Vector2& screen) {
+  Graphic* g = TopGraphicAt(screen);
+  if (!g) return nullptr;
+  for (Transform* t = g->transform(); t; t = t->parent()) {
+    if (HasHandler(t->gameObject())) return t->gameObject();
+    if (auto* cv = t->gameObject()->GetComponent<Canvas>(); cv && cv->isRootCanvas()) break;
+  }
+  return nullptr;
+}
+
+namespace {
+PointerEventData EventOf(int id, const PressState& p, const Vector2& at, const Vector2& delta) {
+  PointerEventData e;
+  e.pointerId = id;
+  e.position = at;
+  e.pressPosition = p.press;
+  e.delta = delta;
+  return e;
+}
+}  // namespace
+
 void PointerRouter::Down(int id, const Vector2& screen) {
   GameObject* hit = UIRaycast::HitTest(screen);
-  Pointers()[id] = {hit, screen};
-  if (hit) UI::PointerDown(hit, id);
+  PressState& p = Pointers()[id] = {hit, screen, screen, false};
+  if (hit) UI::SendPointer(hit, PointerEvent::Down, EventOf(id, p, screen, {0, 0}));
 }
 
 void PointerRouter::Move(int id, const Vector2& screen) {
   auto it = Pointers().find(id);
   if (it == Pointers().end()) return;
-  Vector2 d = screen - it->second.last;
-  it->second.last = screen;
-  if (GameObject* t = it->second.target.get(); t && (d.x != 0 || d.y != 0)) UI::Drag(t, d, id);
+  PressState& p = it->second;
+  const Vector2 d = screen - p.last;
+  if (d.x == 0 && d.y == 0) return;
+  p.last = screen;
+  GameObject* t = p.target.get();
+  if (!t) return;
+  const PointerEventData e = EventOf(id, p, screen, d);
+  if (!p.dragging) {
+    p.dragging = true;
+    UI::SendPointer(t, PointerEvent::BeginDrag, e);
+  }
+  // A handler may end the press (a panel closes); the drag then stops.
+  if (p.target) UI::SendPointer(t, PointerEvent::Drag, e);
 }
 
 void PointerRouter::Up(int id, const Vector2& screen) {
   auto it = Pointers().find(id);
   if (it == Pointers().end()) return;
-  GameObject* pressed = it->second.target.get();
+  const PressState p = it->second;
   Pointers().erase(it);
+  GameObject* pressed = p.target.get();
   if (!pressed) return;
-  UI::PointerUp(pressed, id);
-  if (UIRaycast::HitTest(screen) == pressed) UI::PointerClick(pressed, id);
+  const PointerEventData e = EventOf(id, p, screen, screen - p.last);
+  UI::SendPointer(pressed, PointerEvent::Up, e);
+  if (p.target && UIRaycast::HitTest(screen) == pressed) UI::SendPointer(pressed, PointerEvent::Click, e);
+  if (p.target && p.dragging) UI::SendPointer(pressed, PointerEvent::EndDrag, e);
 }
 
 void PointerRouter::Reset() { Pointers().clear(); }
+
+GameObject* PointerRouter::Pressed(int id) {
+  auto it = Pointers().find(id);
+  return it == Pointers().end() ? nullptr : it->second.target.get();
+}
+
+void Finger::Down(int id, const Vector2& screen) {
+  InputFeed::TouchBegin(id, screen);
+  PointerRouter::Down(id, screen);
+}
+
+void Finger::Move(int id, const Vector2& screen) {
+  InputFeed::TouchMove(id, screen);
+  PointerRouter::Move(id, screen);
+}
+
+void Finger::Up(int id, const Vector2& screen) {
+  InputFeed::TouchMove(id, screen);
+  InputFeed::TouchEnd(id);
+  PointerRouter::Up(id, screen);
+}
+
+Vector2 PixelToScreen(int x, int y) { return {float(x) + 0.5f, float(Screen::height - y) - 0.5f}; }
+
+void ScreenToPixel(const Vector2& p, int& x, int& y) {
+  x = int(std::floor(p.x));
+  y = int(std::floor(float(Screen::height) - p.y));
+}
 
 }  // namespace eng
 

@@ -26,18 +26,40 @@ struct UIRaycast {
   // handler. Null when nothing is hit, or what is hit has no handler (a
   // panel that swallows the press).
   static GameObject* HitTest(const Vector2& screen);
+  // The topmost graphic that takes a press at `screen`, handler or not (what
+  // covers a point); null when none does.
+  static Graphic* TopGraphicAt(const Vector2& screen);
 };
 
 // Pointer presses as the event system delivers them: the object hit at the
-// press gets down and, on release, up; a click follows when the release is
-// over the same object.
+// press gets down; the first move begins a drag and each move drags it with
+// that move's delta; the release gets up, a click when it is over the same
+// object, and the end of the drag. Every event carries the point, the press
+// point and the delta.
 struct PointerRouter {
   static void Down(int pointerId, const Vector2& screen);
   static void Move(int pointerId, const Vector2& screen);
   static void Up(int pointerId, const Vector2& screen);
   // Forgets pointers in flight (focus lost, scene change).
   static void Reset();
+  // What the pointer pressed, while it is down (null otherwise).
+  static GameObject* Pressed(int pointerId);
 };
+
+// A finger (the mouse's left button is finger 0) on the screen: the touch
+// the input reads and the press the UI routes, in one call, so the window
+// and the headless runner press alike.
+struct Finger {
+  static void Down(int fingerId, const Vector2& screen);
+  static void Move(int fingerId, const Vector2& screen);
+  static void Up(int fingerId, const Vector2& screen);
+};
+
+// Window pixels (x right, y down from the top left, as a mouse reports
+// them) and screen points (pixels from the bottom left): a pixel presses at
+// its centre.
+Vector2 PixelToScreen(int x, int yFromTop);
+void ScreenToPixel(const Vector2& screen, int& x, int& yFromTop);
 
 }  // namespace eng
 

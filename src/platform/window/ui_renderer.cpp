@@ -126,8 +126,14 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
     Flush();
     boundTex_ = tex;
   }
-  const Vertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], mode}, b{x0, y1, u0, v1, c[0], c[1], c[2], c[3], mode},
+  Vertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], mode}, b{x0, y1, u0, v1, c[0], c[1], c[2], c[3], mode},
       d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], mode}, e{x1, y0, u1, v0, c[0], c[1], c[2], c[3], mode};
+  if (turned_)
+    for (Vertex* v : {&a, &b, &d, &e}) {
+      const float x = v->x, y = v->y;
+      v->x = turn_[0] + turn_[2] * x + turn_[4] * y;
+      v->y = turn_[1] + turn_[3] * x + turn_[5] * y;
+    }
   verts_.insert(verts_.end(), {a, b, d, a, d, e});
   ++quads_;
 }
@@ -143,6 +149,15 @@ void UiRenderer::DrawGraphic(Graphic* g) {
   SetClip(clipped ? &clip : nullptr);
   const Rect r = rt->screenRect();
   const float c[4] = {g->color.r, g->color.g, g->color.b, alpha};
+  // A turned rectangle (the steering wheel): its quads go through the same
+  // turn the hit test undoes, taken as one affine map.
+  {
+    const Vector2 o = rt->ToDrawn({0, 0}), ex = rt->ToDrawn({1, 0}) - o, ey = rt->ToDrawn({0, 1}) - o;
+    turned_ = std::fabs(ex.x - 1) > 1e-6f || std::fabs(ex.y) > 1e-6f || std::fabs(ey.x) > 1e-6f || std::fabs(ey.y - 1) > 1e-6f ||
+              std::fabs(o.x) > 1e-3f || std::fabs(o.y) > 1e-3f;
+    const float m[6] = {o.x, o.y, ex.x, ex.y, ey.x, ey.y};
+    std::copy(m, m + 6, turn_);
+  }
   if (auto* img = dynamic_cast<Image*>(g)) {
     float x1 = r.xMax(), u1 = 1;
     if (img->type == ImageType::Filled) {
@@ -193,6 +208,7 @@ void UiRenderer::DrawGraphic(Graphic* g) {
              q.v1, q.u1, q.v0, c, 1, atlas_);
     }
   }
+  turned_ = false;
 }
 
 void UiRenderer::Walk(GameObject* go) {

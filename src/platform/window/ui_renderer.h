@@ -47,6 +47,9 @@ class UiRenderer {
   bool clipOn_ = false;
   float clip_[4] = {0, 0, 0, 0};
   int width_ = 0, height_ = 0, quads_ = 0;
+  // The turn of the graphic being drawn: origin, then the images of x and y.
+  bool turned_ = false;
+  float turn_[6] = {0, 0, 1, 0, 0, 1};
 };
 
 }  // namespace eng::win

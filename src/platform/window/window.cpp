@@ -398,8 +398,7 @@ bool Window::PumpEvents() {
         const Vector2 p = m.ToScreen(e.motion.x, e.motion.y);
         InputFeed::SetMousePosition(p);
         if (m.mouseDown) {
-          InputFeed::TouchMove(0, p);
-          PointerRouter::Move(0, p);
+          Finger::Move(0, p);
         }
         break;
       }
@@ -414,12 +413,10 @@ bool Window::PumpEvents() {
         // The left button is the first finger.
         if (b == 0 && down && !m.mouseDown) {
           m.mouseDown = true;
-          InputFeed::TouchBegin(0, p);
-          PointerRouter::Down(0, p);
+          Finger::Down(0, p);
         } else if (b == 0 && !down && m.mouseDown) {
           m.mouseDown = false;
-          InputFeed::TouchEnd(0);
-          PointerRouter::Up(0, p);
+          Finger::Up(0, p);
         }
         break;
       }
@@ -438,17 +435,14 @@ bool Window::PumpEvents() {
             if (!taken) break;
           }
           m.fingers[e.tfinger.fingerId] = id;
-          InputFeed::TouchBegin(id, p);
-          PointerRouter::Down(id, p);
+          Finger::Down(id, p);
         } else {
           auto it = m.fingers.find(e.tfinger.fingerId);
           if (it == m.fingers.end()) break;
           if (e.type == SDL_FINGERMOTION) {
-            InputFeed::TouchMove(it->second, p);
-            PointerRouter::Move(it->second, p);
+            Finger::Move(it->second, p);
           } else {
-            InputFeed::TouchEnd(it->second);
-            PointerRouter::Up(it->second, p);
+            Finger::Up(it->second, p);
             m.fingers.erase(it);
           }
         }
