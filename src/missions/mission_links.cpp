@@ -9,8 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/services/analytics.h"
 #include "player_car/game_ui_manager.h"
-#include "player_car/spawn_car.h"
-#include "player_car/check_point_manager.h"
+#include "player_car/player_car.h"
 #include "player_car/vehicle_reset.h"
 #include "services/ads_manager.h"
 #include "shell/core/keys.h"
@@ -19,27 +18,16 @@
 
 namespace offroad::mission_links {
 
-namespace {
-VehicleController* CarController() {
-  if (SpawnCar::obj && SpawnCar::obj->vc) return SpawnCar::obj->vc.get();
-  eng::GameObject* car = PlayerCar();
-  return car ? car->GetComponent<VehicleController>() : nullptr;
-}
-}  // namespace
-
-eng::GameObject* PlayerCar() { return SpawnCar::obj ? SpawnCar::obj->createdCar.get() : nullptr; }
+eng::GameObject* PlayerCar() { return offroad::PlayerCar::Object(); }
 
 float PlayerCarSpeed() {
-  VehicleController* vc = CarController();
+  VehicleController* vc = offroad::PlayerCar::Vehicle();
   return vc ? vc->Speed() : std::numeric_limits<float>::infinity();
 }
 
-float PlayerCarFuel() {
-  VehicleController* vc = CarController();
-  return vc ? vc->fuel.amount : keys::FuelLevel.Get();
-}
+float PlayerCarFuel() { return offroad::PlayerCar::Fuel(); }
 
-void SavePose(const eng::Transform& pose, float lift) { SaveCarState::SavePose(&pose, lift); }
+void SavePose(const eng::Transform& pose, float lift) { offroad::PlayerCar::SavePose(pose, lift); }
 
 void SaveFuelGarageAndTime() {
   // A test car's fuel is never the player's.
@@ -56,9 +44,7 @@ void SaveCarStateFromCar(bool moveSpawnPoint) {
   SaveFuelGarageAndTime();
 }
 
-void MoveSpawnPoint() {
-  if (CheckPointManager::obj) CheckPointManager::obj->UpdateSpawnPoint();
-}
+void MoveSpawnPoint() { offroad::PlayerCar::MoveSpawnPoint(); }
 
 void MarkNeedSync() {
   if (SynchronizationManager::obj) SynchronizationManager::obj->needSync = true;

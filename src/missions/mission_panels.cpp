@@ -15,7 +15,7 @@
 #include "platform/localization/localization.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
-#include "player_car/spawn_car.h"
+#include "player_car/player_car.h"
 #include "player_car/vehicle_upgrade_and_setup.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
@@ -79,10 +79,7 @@ void SetText(const eng::Ref<eng::Text>& t, const std::string& v) { ui::SetText(t
 
 namespace {
 
-bool IsCarAtVenue() {
-  auto* sc = SpawnCar::obj.get();
-  return sc && (sc->inGarage || sc->inShop || sc->inCarService);
-}
+bool IsCarAtVenue() { return PlayerCar::InVenue(); }
 
 }  // namespace
 

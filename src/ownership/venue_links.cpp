@@ -9,7 +9,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/controls.h"
 #include "player_car/game_ui_manager.h"
-#include "player_car/spawn_car.h"
+#include "player_car/player_car.h"
 #include "services/ads_manager.h"
 #include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
@@ -18,25 +18,20 @@
 
 namespace offroad::venue {
 
-eng::GameObject* PlayerCar() { return SpawnCar::obj ? SpawnCar::obj->createdCar.get() : nullptr; }
+eng::GameObject* PlayerCar() { return offroad::PlayerCar::Object(); }
 
-VehicleController* PlayerVehicle() {
-  if (SpawnCar::obj && SpawnCar::obj->vc) return SpawnCar::obj->vc.get();
-  eng::GameObject* car = PlayerCar();
-  return car ? car->GetComponent<VehicleController>() : nullptr;
-}
+VehicleController* PlayerVehicle() { return offroad::PlayerCar::Vehicle(); }
 
 void SaveCarState(const eng::Transform& pose, float lift, float fuel) {
-  offroad::SaveCarState::Save(&pose, lift, fuel, false);
+  offroad::PlayerCar::SaveState(pose, lift, fuel, false);
 }
 
-void MoveSpawnPoint() { mission_links::MoveSpawnPoint(); }
+void MoveSpawnPoint() { offroad::PlayerCar::MoveSpawnPoint(); }
 
 void SaveCarStateFromCar() {
   eng::GameObject* car = PlayerCar();
-  VehicleController* vc = PlayerVehicle();
   if (!car) return;
-  SaveCarState(*car->transform(), 1, vc ? vc->fuel.amount : keys::FuelLevel.Get());
+  SaveCarState(*car->transform(), 1, offroad::PlayerCar::Fuel());
 }
 
 void SetCarSettingsInteractable(bool interactable) {

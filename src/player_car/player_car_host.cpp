@@ -10,7 +10,7 @@
 #include "player_car/game_ui_manager.h"
 #include "player_car/mobile_input_manager.h"
 #include "player_car/race_hooks.h"
-#include "player_car/spawn_car.h"
+#include "player_car/player_car.h"
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
@@ -22,11 +22,8 @@ namespace {
 
 class Host final : public VehicleHost {
  public:
-  VehicleController* PlayerCar() const override { return SpawnCar::obj ? SpawnCar::obj->vc.get() : nullptr; }
-  bool PlayerCarInVenue() const override {
-    SpawnCar* s = SpawnCar::obj;
-    return s && (s->inShop || s->inGarage || s->inCarService);
-  }
+  VehicleController* PlayerCar() const override { return offroad::PlayerCar::SpawnedVehicle(); }
+  bool PlayerCarInVenue() const override { return offroad::PlayerCar::InVenue(); }
   bool HasFuelController() const override { return FuelController::obj; }
   bool OutOfFuelPanelShowing() const override {
     FuelController* f = FuelController::obj;

@@ -6,31 +6,14 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "player_car/spawn_car.h"
+#include "player_car/player_car.h"
 #include "vehicle/vehicle_controller.h"
-#include "vehicle/vehicle_host.h"
 #include "world/game_time.h"
 #include "world/world_terrain.h"
 
 namespace offroad {
-namespace {
-
-// The spawner's car first; else whatever the vehicle host names; else the one
-// car in the scene that is driven.
-VehicleController* FindPlayerCar() {
-  if (SpawnCar* spawn = SpawnCar::obj.get()) {
-    if (eng::GameObject* car = spawn->createdCar.get())
-      if (auto* vc = car->GetComponentInChildren<VehicleController>()) return vc;
-  }
-  if (VehicleHost::current)
-    if (VehicleController* vc = VehicleHost::current->PlayerCar()) return vc;
-  return eng::FindObjectOfType<VehicleController>();
-}
-
-}  // namespace
-
 bool ReadPlayerCarPose(PlayerCarPose& out) {
-  VehicleController* vc = FindPlayerCar();
+  VehicleController* vc = PlayerCar::FindVehicle();
   if (!vc) return false;
   eng::Transform* t = vc->transform();
   const Vector3 p = t->position(), f = t->forward();
@@ -47,7 +30,7 @@ bool ReadPlayerCarPose(PlayerCarPose& out) {
 }
 
 bool TeleportPlayerCar(float x, float z, std::string& error) {
-  VehicleController* vc = FindPlayerCar();
+  VehicleController* vc = PlayerCar::FindVehicle();
   if (!vc) return error = "no player's car in the scene", false;
   float ground = vc->transform()->position().y;
   if (WorldTerrain* terrain = WorldTerrain::obj.get()) {
