@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +32,38 @@ TEST(Registry, EveryTypeTheSourcesRegisterSurvivesAnOrdinaryLink) {
   // The two an ordinary link used to lose.
   EXPECT_NE(eng::FindType("Rigidbody"), nullptr);
   EXPECT_NE(eng::FindType("VehicleController"), nullptr);
+}
+
+// The rows of the architecture document's execution-order table: each named
+// type with its order.
+std::map<std::string, int> DocumentedExecutionOrders() {
+  std::ifstream in(fs::path(OFFROAD_SOURCE_DIR) / "docs/architecture.md");
+  std::map<std::string, int> out;
+  bool inSection = false;
+  static const std::regex kRow(R"re(^\|([^|]*)\|\s*(-?\d+)\s*\|)re");
+  static const std::regex kName("`([A-Za-z_][A-Za-z0-9_]*)`");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#", 0) == 0) inSection = line == "### Execution orders";
+    std::smatch row;
+    if (!inSection || !std::regex_search(line, row, kRow)) continue;
+    const std::string names = row[1].str();
+    for (auto it = std::sregex_iterator(names.begin(), names.end(), kName); it != std::sregex_iterator(); ++it)
+      out[(*it)[1].str()] = std::stoi(row[2].str());
+  }
+  return out;
+}
+
+TEST(Registry, TheDocumentsExecutionOrdersAreTheRegisteredOnes) {
+  const auto documented = DocumentedExecutionOrders();
+  ASSERT_FALSE(documented.empty()) << "no execution-order table in docs/architecture.md";
+  for (const auto& [name, order] : documented) {
+    const eng::TypeInfo* t = eng::FindType(name);
+    ASSERT_NE(t, nullptr) << name << " is in the table but not registered";
+    EXPECT_EQ(t->executionOrder, order) << name;
+  }
+  for (const eng::TypeInfo* t : eng::AllTypes())
+    if (t->executionOrder != 0)
+      EXPECT_TRUE(documented.count(t->name)) << t->name << " runs at " << t->executionOrder << " but is not in the table";
 }
 
 TEST(Registry, ANameRegisteredTwiceStopsStartUpNamingBothFiles) {
