@@ -49,22 +49,41 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // Hooks. All are empty by default.
+  // Once, when its object is first active in the hierarchy, enabled or not:
+  // the whole scene or template is built and its references are set, but
+  // other components may not have woken yet.
   virtual void Awake() {}
+  // Each time it becomes enabled on an active object; the first time right
+  // after its own Awake.
   virtual void OnEnable() {}
+  // Once, before its first FixedUpdate or Update, while enabled: every
+  // component loaded with it has woken.
   virtual void Start() {}
+  // Every physics step, before the world steps, with deltaTime the fixed step.
   virtual void FixedUpdate() {}
+  // Once a frame, after the frame's physics steps and their contacts.
   virtual void Update() {}
+  // Once a frame, after every Update, the routines and the animators.
   virtual void LateUpdate() {}
+  // Each time it stops being enabled or active after an OnEnable, and at once
+  // on Destroy.
   virtual void OnDisable() {}
+  // At the end of the frame it was destroyed in, if it ever woke; no other
+  // hook follows.
   virtual void OnDestroy() {}
+  // After a physics step, triggers before collisions, enter, stay, exit; they
+  // reach disabled components too.
   virtual void OnTriggerEnter(Collider*) {}
   virtual void OnTriggerStay(Collider*) {}
   virtual void OnTriggerExit(Collider*) {}
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
+  // From the object's animator with an IK pass, after it has posed the frame.
   virtual void OnAnimatorIK(int /*layer*/) {}
+  // When the application goes to or comes back from the background.
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Once, when the application is asked to quit, before anything is freed.
   virtual void OnApplicationQuit() {}
 
  protected:
