@@ -216,8 +216,12 @@ class MainGameManager : public eng::Behaviour {
     v.field("dontPaint", dontPaint);
     v.field("spawnedCar", spawnedCar);
     v.field("spawnedCharacter", spawnedCharacter);
+
+    // Start screen and loading.
     v.field("mainMenuPanel", mainMenuPanel);
     v.field("loadingMenu", loadingMenu);
+
+    // HUD.
     v.field("carSettingsButton", carSettingsButton);
     v.field("topBar", topBar);
     v.field("menuButton", menuButton);
@@ -239,6 +243,8 @@ class MainGameManager : public eng::Behaviour {
     v.field("adShowingBlockPanel", adShowingBlockPanel);
     v.field("proAdAfterInterstitial", proAdAfterInterstitial);
     v.field("rateProButton", rateProButton);
+
+    // The eight padlocks, in this order everywhere.
     v.field("userButtonLocker", userButtonLocker);
     v.field("carSettingsButtonLocker", carSettingsButtonLocker);
     v.field("fuelLocker", fuelLocker);
@@ -247,6 +253,8 @@ class MainGameManager : public eng::Behaviour {
     v.field("tasksButtonLocker", tasksButtonLocker);
     v.field("mapButtonLocker", mapButtonLocker);
     v.field("shopButtonLocker", shopButtonLocker);
+
+    // Tutorial panels.
     v.field("introTutorialPanel0", introTutorialPanel0);
     v.field("introTutorialPanel1", introTutorialPanel1);
     v.field("introTutorialPanel2", introTutorialPanel2);
@@ -263,6 +271,8 @@ class MainGameManager : public eng::Behaviour {
     v.field("toyTutorialPanel0", toyTutorialPanel0);
     v.field("additiveTutorialPanel0", additiveTutorialPanel0);
     v.field("arrowsFromCarShopToGasStation", arrowsFromCarShopToGasStation);
+
+    // Mission and story panels.
     v.field("missionInfoPanel", missionInfoPanel);
     v.field("missionCompletedPanel", missionCompletedPanel);
     v.field("levelUpPanel", levelUpPanel);
@@ -284,6 +294,8 @@ class MainGameManager : public eng::Behaviour {
     v.field("fillTankPanel", fillTankPanel);
     v.field("emptyTankPanel", emptyTankPanel);
     v.field("brokenCarPanel", brokenCarPanel);
+
+    // Venues.
     v.field("gasStationPanel", gasStationPanel);
     v.field("gasStationMenu", gasStationMenu);
     v.field("buttonGasStation", buttonGasStation);
