@@ -1,5 +1,8 @@
 #include "missions/boxes_controller.h"
 
+#include "missions/box_controller.h"
+#include "missions/missions_controller.h"
+#include "missions/story.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/resources.h"
@@ -7,16 +10,12 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
-#include "missions/missions_controller.h"
 #include "shell/core/keys.h"
-#include "missions/box_controller.h"
 
 namespace offroad {
 
 ENG_REGISTER_COMPONENT(BoxesController);
-ENG_STATIC_RESET([] {
- BoxesController::obj = nullptr; 
-});
+ENG_STATIC_RESET([] { BoxesController::obj = nullptr; });
 
 eng::GameObject* SpawnTemplate(const std::string& path, eng::Transform* parent) {
   auto prefab = eng::Resources::Load<eng::Prefab>(path);
@@ -64,10 +63,11 @@ int BoxesController::LoadedBoxes() const {
 // the table's boxes restore it here.
 void BoxesController::OnEnable() {
   auto firstEmpty = [&] { return !boxes.empty() && boxes[0] && !boxes[0]->instantiatedBox; };
-  if (keys::LastCheckPointOnMission.Exists(65) && keys::LastCheckPointOnMission.Get(65) == 1 && firstEmpty())
+  if (keys::LastCheckPointOnMission.Exists(story::kUfoHaul) &&
+      keys::LastCheckPointOnMission.Get(story::kUfoHaul) == 1 && firstEmpty())
     ActivateBoxes(1, Employer::Police, "UFO");
-  if (MissionsController::obj && MissionsController::obj->IsMissionActive(66) && firstEmpty()) {
-    const int progress = keys::LastCheckPointOnMission.Get(66);
+  if (MissionsController::obj && MissionsController::obj->IsMissionActive(story::kScientistErrand) && firstEmpty()) {
+    const int progress = keys::LastCheckPointOnMission.Get(story::kScientistErrand);
     static const char* kPieces[] = {"UfoWreckPiece0", "UfoWreckPiece1", "UfoWreckPiece2"};
     for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kPieces[i]);
   }

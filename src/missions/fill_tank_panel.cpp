@@ -14,6 +14,7 @@
 #include "shell/core/ui_access.h"
 #include "shell/main_game_manager.h"
 #include "shell/sound_controller.h"
+#include "missions/story.h"
 
 namespace offroad {
 
@@ -32,7 +33,7 @@ void FillTankPanel::StopAddingLiquid() {
   Stop();
 }
 void FillTankPanel::PassCheckPoint() {
-  if (MissionsController::obj) MissionsController::obj->CheckPointPassed(67, 1);
+  if (MissionsController::obj) MissionsController::obj->CheckPointPassed(story::kFillTankRun, 1);
 }
 
 }  // namespace offroad

@@ -11,6 +11,7 @@
 #include "missions/mission_panels.h"
 #include "missions/mission_points.h"
 #include "missions/missions_controller.h"
+#include "missions/story.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -124,8 +125,9 @@ void MissionCheckPoint::StoryStep() {
         boxes->secondPassenger = nullptr;
       }
       if (mgr) Show(mgr->scientistTutorial.get(), true);
-      keys::LastCheckPointOnMission.Set(64, 2);
-      if (mc && mc->GetMission(64)) SetActive(mc->GetMission(64)->destinationPoint, true);
+      keys::LastCheckPointOnMission.Set(story::kPoliceStory, 2);
+      if (mc && mc->GetMission(story::kPoliceStory))
+        SetActive(mc->GetMission(story::kPoliceStory)->destinationPoint, true);
       mission_links::SaveCarStateFromCar(true);
       mission_links::MarkNeedSync();
       mission_links::ReleaseUnusedResources();
@@ -138,7 +140,7 @@ void MissionCheckPoint::StoryStep() {
       }
       SetChildActive(gameObject(), "TutorialPanel6Trigger", false);
       SetChildActive(gameObject(), "MapIndicator", false);
-      if (missionId == 65 && mgr) Show(mgr->vinnieTutorial.get(), true);
+      if (missionId == story::kUfoHaul && mgr) Show(mgr->vinnieTutorial.get(), true);
       break;
     }
     case 4:  // unloading
@@ -148,7 +150,7 @@ void MissionCheckPoint::StoryStep() {
           if (slot->instantiatedBox) eng::Destroy(slot->instantiatedBox.get());
           slot->instantiatedBox = nullptr;
         }
-        if (missionId == 68 && checkPointId == 2) {
+        if (missionId == story::kStoryFinale && checkPointId == 2) {
           if (boxes->passenger) eng::Destroy(boxes->passenger.get());
           boxes->passenger = nullptr;
         }
@@ -182,7 +184,7 @@ void MissionCheckPoint::Pass() {
   if (scriptedContinuation) StoryStep();
   if (needNewTask && mgr) Show(mgr->newTask.get(), true);
   const Mission* m = mc->GetMission(missionId);
-  if (missionId == 67 && checkPointId == 1) {
+  if (missionId == story::kFillTankRun && checkPointId == 1) {
     OpenTankPanel(mgr ? mgr->fillTankPanel.get() : nullptr);
   } else if (m && m->employer == Employer::Vinnie) {
     if (m->startPoint) {

@@ -10,6 +10,7 @@
 #include "missions/mission_panels.h"
 #include "missions/mission_points.h"
 #include "missions/missions_controller.h"
+#include "missions/story.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -86,8 +87,8 @@ void MissionDestination::Update() {
     u.key->Set(1);
     mission_links::SetUserProperty(u.property, "available");
   }
-  const bool story = (missionId >= 64 && missionId <= 68 && missionId != 66) || (m && m->employer == Employer::Vinnie);
-  if (!story) {
+  const bool parksInGarage = m ? story::EndsInMissionGarage(missionId, m->employer) : story::IsGarageStory(missionId);
+  if (!parksInGarage) {
     mc->CompleteMission(missionId);
     return;
   }

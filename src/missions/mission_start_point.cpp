@@ -24,6 +24,7 @@
 #include "shell/core/show.h"
 #include "shell/core/ui_access.h"
 #include "shell/main_game_manager.h"
+#include "missions/story.h"
 
 namespace offroad {
 
@@ -151,9 +152,9 @@ void MissionStartPoint::Update() {
   if (!mc) return;
   auto isStory = [&](int id) {
     const Mission* m = mc->GetMission(id);
-    return m && (m->employer == Employer::Police || m->employer == Employer::Vinnie);
+    return m && story::IsStoryEmployer(m->employer);
   };
-  const bool ownStory = employer == Employer::Police || employer == Employer::Vinnie;
+  const bool ownStory = story::IsStoryEmployer(employer);
   const auto& active = mc->activeMissionsIds;
   if (!ownStory ? (!active.empty() && isStory(active.back())) : !active.empty()) {
     HideOffer();

@@ -42,6 +42,7 @@
 #include "shell/sound_controller.h"
 #include "world/character_script.h"
 #include "world/map_marker.h"
+#include "missions/story.h"
 
 namespace offroad {
 
@@ -51,12 +52,9 @@ ENG_STATIC_RESET([] {
   MissionsController::missionToActivate = 0;
 });
 
+using namespace story;
+
 namespace {
-
-constexpr int kPoliceStory = 64;
-
-bool IsVinnieGarageStep(int id) { return id == 65 || id == 67 || id == 68; }
-bool IsStoryMission(int id) { return id >= 64 && id <= 68; }
 
 void SetActive(const eng::Ref<eng::GameObject>& o, bool v) {
   if (o) o->SetActive(v);
@@ -264,7 +262,7 @@ void MissionsController::ConfigureCheckPoint(int m, int i) {
   p->employer = mission.employer;
   if (m == 2 && i == 0) {
     p->numberOfBoxes = 0;
-  } else if (m != 65 && m != 66 && m != 68) {
+  } else if (!KeepsSceneCargo(m)) {
     p->numberOfBoxes = mission.numberOfBoxesCheckPoint;
     p->boxToActivateName = mission.boxToActivateName;
   }
@@ -323,7 +321,8 @@ void MissionsController::UpdateAllStartPoints() {
     const int farmer = keys::FarmerStatus.Get();
     const int carService = keys::CarServiceStatus.Get();
     if (harbor == 1 && keys::UFO_DLC_Unlocked.Get() == 0) keys::UFO_DLC_Unlocked.Set(1);
-    if (keys::VinnieUnlocked.Get() == 0 && keys::LastCheckPointOnMission.Get(68) == 2) keys::VinnieUnlocked.Set(1);
+    if (keys::VinnieUnlocked.Get() == 0 && keys::LastCheckPointOnMission.Get(kStoryFinale) == kFinaleUnlocksVinnieAt)
+      keys::VinnieUnlocked.Set(1);
     if (keys::VinnieUnlocked.Get() > 0) keys::PurchasedToy.Set(15, 1);
 
     // 3. Each start point re-checks the trunk once.
@@ -407,17 +406,17 @@ void MissionsController::UpdateAllStartPoints() {
         auto openVinnieFor = [&](int id) {
           if (!IsMissionActive(id) || keys::LastCheckPointOnMission.Exists(id)) return;
           DoorTrigger(VinnieDoor(), "OpenDoor");
-          if (IsValidMission(65) && !missions[65].checkPoints.empty())
-            if (auto* g = GarageOn(missions[65].checkPoints[0])) g->garageOpened = true;
+          if (IsValidMission(kUfoHaul) && !missions[kUfoHaul].checkPoints.empty())
+            if (auto* g = GarageOn(missions[kUfoHaul].checkPoints[0])) g->garageOpened = true;
         };
-        openVinnieFor(65);
+        openVinnieFor(kUfoHaul);
         if (!ufo) {
-          const bool need = !keys::LastCheckPointOnMission.Exists(65) ? keys::LastCheckPointOnMission.Get(64) > 0
-                                                                       : keys::LastCheckPointOnMission.Get(65) < 1;
+          const auto& progress = keys::LastCheckPointOnMission;
+          const bool need = !progress.Exists(kUfoHaul) ? progress.Get(kPoliceStory) > 0 : progress.Get(kUfoHaul) < 1;
           if (need) RecreateUfo();
         }
-        openVinnieFor(67);
-        openVinnieFor(68);
+        openVinnieFor(kFillTankRun);
+        openVinnieFor(kStoryFinale);
         if (keys::LastCheckPointOnMission.Exists(kPoliceStory)) {
           if (!employerActive[int(Employer::Police)]) {
             for (size_t i = 0; i < missions.size(); ++i) {
@@ -441,9 +440,9 @@ void MissionsController::UpdateAllStartPoints() {
     }
 
     // 9. Vinnie's garage missions, once the story is over.
-    if (keys::VinnieUnlocked.Get() > 0 && !IsMissionActive(64) && !IsMissionActive(65) && !IsMissionActive(66) &&
-        !IsMissionActive(67) && !IsMissionActive(68) && !employerActive[int(Employer::Vinnie)]) {
-      const bool storyEndShown = IsValidMission(68) && IsActive(missions[68].destinationPoint);
+    const bool storyLineActive = std::any_of(activeMissionsIds.begin(), activeMissionsIds.end(), InStoryLine);
+    if (keys::VinnieUnlocked.Get() > 0 && !storyLineActive && !employerActive[int(Employer::Vinnie)]) {
+      const bool storyEndShown = IsValidMission(kStoryFinale) && IsActive(missions[kStoryFinale].destinationPoint);
       if (!storyEndShown) {
         for (size_t i = 0; i < missions.size(); ++i) {
           if (missions[i].employer != Employer::Vinnie || !missions[i].available) continue;
@@ -462,20 +461,20 @@ void MissionsController::UpdateAllStartPoints() {
     }
 
     // 11. The racing entry.
-    if (Mission* race = GetMission(20)) {
+    if (Mission* race = GetMission(kRacingOffer)) {
       const int levels = ContentManager::obj ? int(ContentManager::obj->levels.size()) : 0;
       const bool open = racing == 1 && keys::levelID.Get() < levels;
       SetActive(race->startPoint, open);
       race->onMap = open;
       // The point must carry the race's id, or accepting it would start
       // whatever mission the point held before.
-      if (open) AssignMissionStartPoint(20);
+      if (open) AssignMissionStartPoint(kRacingOffer);
     }
 
     // 12. A won race is paid on the way back.
     if (FinishPanel::needReward) {
-      if (const Mission* race = GetMission(20)) {
-        MissionCompletedNotification(20, true);
+      if (const Mission* race = GetMission(kRacingOffer)) {
+        MissionCompletedNotification(kRacingOffer, true);
         if (PlayerLevelController::obj) PlayerLevelController::obj->AddXp(2 * race->xpReward);
         if (CoinsController::obj) CoinsController::obj->AddCoins(2 * race->coinsReward);
         if (GemsController::obj) GemsController::obj->AddGems(2 * race->gemsReward);
@@ -483,7 +482,7 @@ void MissionsController::UpdateAllStartPoints() {
       FinishPanel::needReward = false;
     }
 
-    // 13.
+    // 13. Two frames on: offers that no car can take say so.
     StartRoutine(CheckStartPoints());
     return;
   }
@@ -510,7 +509,7 @@ void MissionsController::InitializeMission(int missionId) {
   activeMissionsIds.push_back(missionId);
   DoorTrigger(HomeGarageDoor(), "CloseDoor", "IdleClosedDoor");
 
-  const bool garageMission = missionId == kPoliceStory || mission->employer == Employer::Vinnie;
+  const bool garageMission = StartsInMissionGarage(missionId, mission->employer);
   MissionStartPoint* s = StartPointOf(missionId);
   MissionDestination* dest = DestinationOf(missionId);
   if (!mission->checkPoints.empty() && mission->startPoint) {
@@ -589,12 +588,12 @@ void MissionsController::CheckPointPassed(int missionId, int checkPointId) {
   const bool hasProgress = keys::LastCheckPointOnMission.Exists(missionId);
   if (IsVinnieGarageStep(missionId)) {
     if (hasProgress) mission_links::MoveSpawnPoint();
-    if (missionId == 68 && checkPointId == 2 && mgr) SetActive(mgr->cutscene4, true);
+    if (missionId == kStoryFinale && checkPointId == 2 && mgr) SetActive(mgr->cutscene4, true);
   } else {
-    if (missionId == 66 && checkPointId == 0 && mgr) SetActive(mgr->scientist2Tutorial, true);
+    if (missionId == kScientistErrand && checkPointId == 0 && mgr) SetActive(mgr->scientist2Tutorial, true);
     mission_links::MoveSpawnPoint();
   }
-  // 3.
+  // 3. Fuel, the garage flag and the time of day.
   mission_links::SaveFuelGarageAndTime();
 
   // 4. The tutorial's laundry run; the story's UFO leaves.
@@ -608,7 +607,7 @@ void MissionsController::CheckPointPassed(int missionId, int checkPointId) {
       SetActive(mgr->newTask, true);
     }
   }
-  if (missionId == 65 && checkPointId == 1 && ufo) {
+  if (missionId == kUfoHaul && checkPointId == 1 && ufo) {
     eng::Destroy(ufo.get());
     ufo = nullptr;
   }
@@ -642,14 +641,14 @@ void MissionsController::CheckPointPassed(int missionId, int checkPointId) {
       DestroyCharacter(cp->inheritedCharacter);
     }
   }
-  // 7.
+  // 7. The progress key; the police story writes its own from its cut-scenes.
   if (missionId != kPoliceStory) keys::LastCheckPointOnMission.Set(missionId, checkPointId);
   eng::Log::Info("missions: mission " + std::to_string(missionId) + " checkpoint " + std::to_string(checkPointId) +
                  " passed");
-  // 8.
+  // 8. Vinnie's boxes go at every checkpoint.
   if (mission->employer == Employer::Vinnie && BoxesController::obj)
     BoxesController::obj->DeactivateBoxes(Employer::Vinnie);
-  // 9.
+  // 9. Synced, and what nothing uses any more released.
   mission_links::MarkNeedSync();
   mission_links::ReleaseUnusedResources();
 }
@@ -666,18 +665,18 @@ void MissionsController::CompleteMission(int missionId) {
     eng::Log::Warning("missions: mission " + std::to_string(missionId) + " is already completed");
     return;
   }
-  const bool garageStep = missionId == kPoliceStory || IsVinnieGarageStep(missionId);
+  const bool garageStep = IsGarageStory(missionId);
   const bool vinnie = mission->employer == Employer::Vinnie;
 
-  // 2.
+  // 2. The car's state, unless a mission garage completes the mission.
   if (!garageStep && !vinnie) mission_links::SaveCarStateFromCar(true);
 
   // 3. Who receives the destination's character: the completing mission's
   // own next mission (mission 15 hands it to the racing entry).
-  const int chainTarget = missionId == 15 ? 20 : mission->missionToActivate;
+  const int chainTarget = missionId == kRacingUnlock ? kRacingOffer : mission->missionToActivate;
   MissionStartPoint* target = StartPointOf(chainTarget);
 
-  // 4.
+  // 4. The destination's characters, and the destination itself.
   if (MissionDestination* dest = DestinationOf(missionId)) {
     for (auto& c : dest->inheritedCharacters)
       if (c) eng::Destroy(c->gameObject());
@@ -717,16 +716,16 @@ void MissionsController::CompleteMission(int missionId) {
   missionToActivate = mission->missionToActivate;
   if (missionToActivate != 0) keys::MissionToActivate.Set(missionToActivate);
 
-  // 6.
+  // 6. Off the active list; the home garage opens when nothing runs.
   if (auto it = std::find(activeMissionsIds.begin(), activeMissionsIds.end(), missionId);
       it != activeMissionsIds.end())
     activeMissionsIds.erase(it);
   if (activeMissionsIds.empty() && OwnedCars() > 1) DoorTrigger(HomeGarageDoor(), "OpenDoor");
 
-  // 7.
+  // 7. Done for good.
   mission->available = false;
 
-  // 8.
+  // 8. The offers again, or the presents counted.
   const bool tutorialPassed = TutorialPassed();
   if (!tutorialPassed || !mission->collectibleMission) {
     UpdateAllStartPoints();
@@ -743,7 +742,7 @@ void MissionsController::CompleteMission(int missionId) {
     boxes->passenger = nullptr;
   }
 
-  // 10.
+  // 10. The new-task badge goes with the last active mission.
   if (activeMissionsIds.empty() && MainGameManager::obj) SetActive(MainGameManager::obj->newTask, false);
 
   // 11. The reward: doubled once the tutorial is over (or with tutorial ads).
@@ -767,7 +766,7 @@ void MissionsController::CompleteMission(int missionId) {
     if (GemsController::obj) GemsController::obj->AddGems(mission->gemsReward);
     MissionCompletedNotification(missionId, false);
   }
-  // 12.
+  // 12. Stored.
   SaveMissionsData();
 }
 

@@ -28,6 +28,7 @@
 #include "shell/player_level_controller.h"
 #include "shell/sound_controller.h"
 #include "world/map_marker.h"
+#include "missions/story.h"
 
 namespace offroad {
 
@@ -83,19 +84,19 @@ bool StoryTerms(int id, Terms& out) {
     return true;
   };
   if (id == 2 && has) return set("go_to_laundry_title", "go_to_laundry");
-  if (id == 64) {
+  if (id == story::kPoliceStory) {
     if (!has) return false;  // the UFO chase's own step is told by its controller
     if (p == 0) return set("mission63_checkpoint2_title", "mission63_checkpoint2_description");
     if (p == 1) return set("mission63_checkpoint3_title", "mission63_checkpoint3_description");
     if (p == 2) return set("mission63_checkpoint4_title", "mission63_checkpoint4_description");
   }
-  if (id == 65 && has) {
+  if (id == story::kUfoHaul && has) {
     if (p == 0) return set("mission64_checkpoint1_title", "mission64_checkpoint1_description");
     if (p == 1) return set("mission64_checkpoint2_title", "mission64_checkpoint2_description");
     if (p == 2) return set("mission64_checkpoint3_title", "mission64_checkpoint3_description");
   }
-  if (id == 66 && has) return set("mission65_checkpoint1_title", "mission65_checkpoint1_description");
-  if ((id == 67 || id == 68) && has && p == 2)
+  if (id == story::kScientistErrand && has) return set("mission65_checkpoint1_title", "mission65_checkpoint1_description");
+  if ((id == story::kFillTankRun || id == story::kStoryFinale) && has && p == 2)
     return set("mission65_checkpoint1_title", "mission64_checkpoint3_description");
   return false;
 }
@@ -152,7 +153,7 @@ void MissionsPanelController::OnEnable() {
   bool storyActive = false;
   for (int id : mc->activeMissionsIds)
     if (const Mission* m = mc->GetMission(id))
-      storyActive = storyActive || m->employer == Employer::Police || m->employer == Employer::Vinnie;
+      storyActive = storyActive || story::IsStoryEmployer(m->employer);
   const int free = mc->FreeTrunkSpace();
   bool anyOffered = false;
   for (const Mission& m : mc->missions) anyOffered = anyOffered || m.onMap;
@@ -167,7 +168,7 @@ void MissionsPanelController::OnEnable() {
     SetText(row->title, Term(m.missionTitle));
     FillReward(row, m);
     ui::SetSprite(row->employerIcon.get(), Icon(int(m.employer), true));
-    const bool storyRow = m.employer == Employer::Police || m.employer == Employer::Vinnie;
+    const bool storyRow = story::IsStoryEmployer(m.employer);
     const bool missionsGate = storyActive || (storyRow && !mc->activeMissionsIds.empty());
     Show(row->boxesRequirements, !missionsGate);
     Show(row->missionsRequirements, missionsGate);

@@ -6,6 +6,7 @@
 
 #include "missions/boxes_controller.h"
 #include "missions/missions_controller.h"
+#include "missions/story.h"
 #include "ownership/car_service_controller.h"
 #include "ownership/fuel_controller.h"
 #include "ownership/shop_controller.h"
@@ -48,8 +49,8 @@ ENG_STATIC_RESET([] {
 namespace {
 
 constexpr int kRefuelTutorialMission = 1;
-constexpr int kAlienMission = 64;
-constexpr int kAlienPassengerMission = 68;
+constexpr int kAlienMission = story::kPoliceStory;
+constexpr int kAlienPassengerMission = story::kStoryFinale;
 
 void SetInteractable(Button* b, bool on) {
   if (b) b->interactable = on;
