@@ -36,6 +36,21 @@ void DrivePilot::Release() {
   Key("right", false, right_);
 }
 
+void DrivePilot::Cancel(int byLine) {
+  for (const Drive& d : queue_)
+    eng::Log::Info("script line " + std::to_string(d.action.line) +
+                   Fmt(": drive-to %.1f %.1f: cancelled by the teleport", d.action.x, d.action.z, 0) + " on line " +
+                   std::to_string(byLine));
+  queue_.clear();
+  Release();
+}
+
+std::vector<int> DrivePilot::lines() const {
+  std::vector<int> out;
+  for (const Drive& d : queue_) out.push_back(d.action.line);
+  return out;
+}
+
 bool DrivePilot::Step(const CarPoseSource& car, double now, std::string& error) {
   if (queue_.empty()) return true;
   Drive& d = queue_.front();

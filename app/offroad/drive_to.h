@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "script.h"
 
@@ -28,6 +29,11 @@ class DrivePilot {
   bool Step(const CarPoseSource& car, double now, std::string& error);
   // Lets go of every key the pilot holds.
   void Release();
+  // Drops every queued drive (a teleport moved the car away from them),
+  // logging each as cancelled by `byLine`.
+  void Cancel(int byLine);
+  // The script lines of the drives still queued.
+  std::vector<int> lines() const;
 
  private:
   struct Drive {

@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,8 +59,8 @@ const Option kOptions[] = {
        o.dtGiven = true;
        return true;
      }},
-    {"--frames", "N", "frames to run at most; default 600 headless, a window runs until it is closed\n"
-                      "                        (a script ends the run earlier when it ends)",
+    {"--frames", "N", "frames to run at most; without it a script runs to its last line, a window until\n"
+                      "                        it is closed, and anything else 600 frames",
      [](Options& o, const std::string& v, std::string& e) {
        double d = 0;
        if (!ParseNumber(v, d) || d < 0 || d != double(long(d)) || d > 1e9) return e = "--frames must be a whole number", false;
@@ -172,7 +173,7 @@ struct Playback {
     double until;
   };
   std::vector<Held> held;
-  int failures = 0;
+  std::vector<int> failed;  // lines not carried out, in the order they failed
   bool quit = false;
   DrivePilot pilot;
   std::function<bool(float, float, std::string&)> teleport;
@@ -199,7 +200,7 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
       if (fe) {
         fe->RequestScreenshot(a.target);
       } else {
-        ++pb.failures;
+        pb.failed.push_back(a.line);
         Log::Error("script line " + std::to_string(a.line) + ": a screenshot needs a window");
       }
       continue;
@@ -210,14 +211,17 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
       continue;
     }
     if (a.kind == ScriptAction::Kind::Teleport) {
+      // The car leaves the road it was driving: drives queued before this
+      // line are dropped; those after it (even at the same time) stand.
+      pb.pilot.Cancel(a.line);
       if (!pb.teleport || !pb.teleport(a.x, a.z, error)) {
-        ++pb.failures;
+        pb.failed.push_back(a.line);
         Log::Error("script line " + std::to_string(a.line) + ": teleport: " + (error.empty() ? "not available" : error));
       }
       continue;
     }
     if (!driver.Begin(a, error)) {
-      ++pb.failures;
+      pb.failed.push_back(a.line);
       Log::Error("script line " + std::to_string(a.line) + ": " + error);
       continue;
     }
@@ -293,7 +297,7 @@ int Run(const Options& opt, FrontEnd* fe) {
     pb.actions = ParseScript(text, errors);
     for (auto& e : errors) {
       Log::Error(opt.script + ":" + std::to_string(e.line) + ": " + e.message);
-      ++pb.failures;
+      pb.failed.push_back(e.line);
     }
   }
 
@@ -340,15 +344,22 @@ int Run(const Options& opt, FrontEnd* fe) {
     carPose = [&](CarPose& p) { return opt.playerCar(p.x, p.y, p.z, p.forwardX, p.forwardZ, p.speed); };
   int frame = 0;
   double sinceStatus = 0;
-  const bool endless = fe && !opt.framesGiven;
+  // A window runs until it is closed, and a script until its last line has
+  // been carried out (each drive gives up after its own time-out); --frames
+  // ends either sooner.
+  const bool endless = (fe || !opt.script.empty()) && !opt.framesGiven;
   for (; endless || frame < opt.frames; ++frame) {
     if (fe && !fe->PumpEvents()) break;
     if (clock) clock->Advance(opt.dt);
     Advance(pb, driver, fe, world.clock().Now());
     if (pb.quit) break;
-    if (std::string error; !pb.pilot.Step(carPose, world.clock().Now(), error)) {
-      ++pb.failures;
-      Log::Error(error);
+    // Only the front drive steps, so a drive that gives up is the first queued.
+    if (std::string error; pb.pilot.busy()) {
+      const int front = pb.pilot.lines().front();
+      if (!pb.pilot.Step(carPose, world.clock().Now(), error)) {
+        pb.failed.push_back(front);
+        Log::Error(error);
+      }
     }
     driver.Step(world.clock().Now());
     world.RunFrame();
@@ -390,9 +401,16 @@ int Run(const Options& opt, FrontEnd* fe) {
   if (shotFailed) rc = kExitError;
   // Before the log file closes, so the warning is kept with the run. Lines the
   // run ended before (frames ran out, quit) were not carried out either.
-  const size_t notDone = size_t(pb.failures) + (pb.actions.size() - pb.next) + (pb.pilot.busy() ? 1 : 0);
-  if (notDone) {
-    Log::Warning(std::to_string(notDone) + " script line(s) were not carried out");
+  std::vector<int> notDone = pb.failed;
+  for (size_t i = pb.next; i < pb.actions.size(); ++i) notDone.push_back(pb.actions[i].line);
+  for (const auto& h : pb.held) notDone.push_back(h.action.line);  // a hold or key the run ended inside
+  for (int line : pb.pilot.lines()) notDone.push_back(line);
+  if (!notDone.empty()) {
+    std::sort(notDone.begin(), notDone.end());
+    std::string which;
+    for (int line : notDone) which += (which.empty() ? "" : ", ") + std::to_string(line);
+    Log::Warning(std::to_string(notDone.size()) + " script line(s) were not carried out: line" +
+                 (notDone.size() > 1 ? "s " : " ") + which);
     if (opt.strict && rc == kExitOk) rc = kExitScriptNotCarriedOut;
   }
   world.Reset();

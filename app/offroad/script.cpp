@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace offroad::runner {
@@ -13,7 +14,8 @@ bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+  // Script numbers land in floats: one past a float's range is no number.
+  return end == s.c_str() + s.size() && std::isfinite(out) && std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
 std::vector<std::string> Split(std::string_view line) {

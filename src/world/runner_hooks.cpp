@@ -1,5 +1,7 @@
 #include "world/runner_hooks.h"
 
+#include <cstdio>
+
 #include "platform/core/gameobject.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -32,14 +34,20 @@ bool ReadPlayerCarPose(PlayerCarPose& out) {
 bool TeleportPlayerCar(float x, float z, std::string& error) {
   VehicleController* vc = PlayerCar::FindVehicle();
   if (!vc) return error = "no player's car in the scene", false;
-  float ground = vc->transform()->position().y;
-  if (WorldTerrain* terrain = WorldTerrain::obj.get()) {
-    ground = terrain->HeightAt(x, z);
-  }
-  // Whatever stands higher (a road, a quay) is found by a ray from above.
+  // Without a terrain the ray starts high enough for any scene.
+  float top = 5000;
+  if (WorldTerrain* terrain = WorldTerrain::obj.get()) top = terrain->HeightAt(x, z) + 100;
+  // The ground is whatever the ray from above meets first (terrain, a road,
+  // a quay); where it meets nothing there is no map, and the car would fall.
   eng::RaycastHit hit;
-  if (eng::Physics::Raycast(Vector3(x, ground + 100, z), Vector3(0, -1, 0), hit, 200, eng::Physics::DefaultRaycastLayers,
-                           eng::QueryTriggerInteraction::Ignore)) ground = hit.point.y;
+  if (!eng::Physics::Raycast(Vector3(x, top, z), Vector3(0, -1, 0), hit, top + 5000, eng::Physics::DefaultRaycastLayers,
+                            eng::QueryTriggerInteraction::Ignore))
+  {
+    char where[96];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f) is off the map: no ground there", x, z);
+    return error = where, false;
+  }
+  const float ground = hit.point.y;
   const Vector3 to(x, ground + 1, z);
   if (eng::Rigidbody* rb = vc->body()) {
     rb->SetVelocity(Vector3(0, 0, 0));

@@ -240,23 +240,44 @@ TEST(Binary, DriveToWithoutACarIsNotCarriedOut) {
   EXPECT_NE(out.find("no player's car"), std::string::npos) << out;
 }
 
-TEST(Binary, ShippedScriptsRunUnderStrict) {
-  struct Case {
-    const char* script;
-    const char* args;
+// The README's commands, as written there (from the repository's root, with
+// no --frames), with only the binary and the data folder put in: each runs
+// its script to the end and carries out every line.
+TEST(Binary, TheReadmeCommandsRunTheirScriptsToTheEndUnderStrict) {
+  const char* commands[] = {
+      "--headless --script assets/scripts/first-launch.txt --dump-store",
+      "--headless --scene TestGround --script assets/scripts/drive-test.txt",
+      "--headless --script assets/scripts/new-player.txt",
+      "--headless --load-store assets/scripts/missions.json --script assets/scripts/missions.txt",
   };
-  const Case cases[] = {
-      {"first-launch.txt", ""},
-      {"drive-test.txt", "--scene TestGround --frames 1200"},
-  };
-  for (const Case& c : cases) {
-    RunDir dir("shipped");
+  for (const char* c : commands) {
+    RunDir dir("readme");
     int rc = -1;
-    std::string out = RunBinary(std::string("--headless --strict ") + c.args + " --data-dir " + dir.path.string() +
-                                    " --script " + OFFROAD_SOURCE_DIR "/assets/scripts/" + c.script,
-                                rc, true);
-    EXPECT_EQ(rc, 0) << c.script << "\n" << out;
+    std::string out = RunBinary(std::string(c) + " --strict --data-dir " + (dir / "data"), rc, true, OFFROAD_SOURCE_DIR);
+    EXPECT_EQ(rc, 0) << c << "\n" << out;
+    EXPECT_EQ(out.find("not carried out"), std::string::npos) << c << "\n" << out;
   }
+}
+
+// A teleport drops the drives queued before it (not those after it); a
+// teleport off the map, and a key held past the end of the run, are lines
+// not carried out, and the closing warning names every such line.
+TEST(Binary, ATeleportCancelsEarlierDrivesAndTheWarningNamesEveryLineNotCarriedOut) {
+  RunDir dir("teleport");
+  std::ofstream(dir / "s.txt") << "0.1 drive-to 200 200\n0.2 teleport 0 0\n0.2 drive-to 0 30\n0.3 teleport 5000 5000\n"
+                                  "0.4 key up 100\n1 quit\n";
+  int rc = -1;
+  const std::string out = RunBinary("--headless --strict --scene TestGround --data-dir " + (dir / "data") +
+                                        " --script " + (dir / "s.txt"),
+                                    rc, true);
+  EXPECT_EQ(rc, kExitScriptNotCarriedOut) << out;
+  EXPECT_NE(out.find("script line 1: drive-to 200.0 200.0: cancelled by the teleport on line 2"), std::string::npos)
+      << out;
+  // Line 3, of the same time as line 2 but after it, stood until line 4 moved the car.
+  EXPECT_NE(out.find("script line 3: drive-to 0.0 30.0: cancelled by the teleport on line 4"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("script line 4: teleport: (5000.0, 5000.0) is off the map"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 script line(s) were not carried out: lines 4, 5"), std::string::npos) << out;
 }
 
 TEST(Binary, HelpDescribesEveryOptionAndTheScript) {

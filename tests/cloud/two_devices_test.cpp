@@ -31,7 +31,7 @@ struct DeviceRun {
 
 DeviceRun Play(const fs::path& data, const fs::path& cloud, const std::string& script, const std::string& extra = "") {
   const fs::path logFile = data.string() + ".log";
-  const std::string cmd = std::string(OFFROAD_BINARY) + " --headless --strict --frames 100000 --dump-store --data-dir " +
+  const std::string cmd = std::string(OFFROAD_BINARY) + " --headless --strict --dump-store --data-dir " +
                           data.string() + " --cloud-dir " + cloud.string() + " --script " + kScripts + script + " " +
                           extra + " 2>" + logFile.string();
   DeviceRun r;

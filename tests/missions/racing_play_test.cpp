@@ -21,9 +21,7 @@ using nlohmann::json;
 const std::string kAssets = OFFROAD_SOURCE_DIR "/assets";
 
 std::string RunGame(const std::string& args, int& rc) {
-  return eng::testing::RunCommand(std::string(OFFROAD_BINARY) + " --headless --strict --frames 13000 --assets " + kAssets + " " +
-                                      args + " --dump-store 2>&1",
-                                  rc);
+  return eng::testing::RunGame("--headless --strict --assets " + kAssets + " " + args + " --dump-store", rc);
 }
 
 json Dump(const std::string& out) {

@@ -17,15 +17,11 @@ namespace offroad {
 namespace {
 namespace fs = std::filesystem;
 
-std::string RunGame(const std::string& args, int& rc) {
-  const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>&1";
-  const std::string out = eng::testing::RunCommand(cmd, rc);
-  return out;
-}
+using eng::testing::RunGame;
 
 std::string Args(const fs::path& data, const std::string& script) {
   const std::string assets = OFFROAD_SOURCE_DIR "/assets";
-  return "--headless --strict --frames 8000 --assets " + assets + " --data-dir " + data.string() + " --script " +
+  return "--headless --strict --assets " + assets + " --data-dir " + data.string() + " --script " +
          assets + "/scripts/" + script;
 }
 

@@ -20,7 +20,7 @@ struct ScriptRun {
 ScriptRun RunScript(const fs::path& data, const std::string& script, const std::string& extra = {}) {
   const std::string assets = OFFROAD_SOURCE_DIR "/assets";
   const fs::path log = data.string() + ".log";
-  const std::string cmd = std::string(OFFROAD_BINARY) + " --headless --strict --frames 12000 --dump-store --assets " +
+  const std::string cmd = std::string(OFFROAD_BINARY) + " --headless --strict --dump-store --assets " +
                           assets + " --data-dir " + data.string() + " --script " + assets + "/scripts/" + script + " " +
                           extra + " 2>" + log.string();
   ScriptRun r;

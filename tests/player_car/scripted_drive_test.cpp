@@ -24,22 +24,12 @@ namespace offroad {
 namespace {
 namespace fs = std::filesystem;
 
-std::string RunGame(const std::string& args, int& rc) {
-  const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>&1";
-  const std::string out = eng::testing::RunCommand(cmd, rc);
-  return out;
-}
-
-// Strict runs fail on any script line not carried out, once the runner has them.
-std::string StrictFlag() {
-  int rc = 0;
-  return RunGame("--help", rc).find("--strict") != std::string::npos ? " --strict" : "";
-}
+using eng::testing::RunGame;
 
 std::string Base(const fs::path& data) {
   const std::string assets = OFFROAD_SOURCE_DIR "/assets";
-  return "--headless --frames 3000 --assets " + assets + " --script " + assets + "/scripts/first-drive.txt --data-dir " +
-         data.string() + StrictFlag();
+  return "--headless --assets " + assets + " --script " + assets + "/scripts/first-drive.txt --data-dir " +
+         data.string() + " --strict";
 }
 
 // Where the status line puts the car at a time (x, z), or NaN.

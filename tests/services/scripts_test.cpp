@@ -17,17 +17,8 @@ namespace offroad {
 namespace {
 namespace fs = std::filesystem;
 
-std::string RunGame(const std::string& args, int& rc) {
-  const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " 2>/dev/null";
-  const std::string out = eng::testing::RunCommand(cmd, rc);
-  return out;
-}
-
-// --strict once the runner has it: a line not carried out fails the run.
-std::string Strict() {
-  int rc = 0;
-  return RunGame("--help", rc).find("--strict") != std::string::npos ? " --strict" : "";
-}
+// The store dump is read from standard output alone.
+std::string RunGame(const std::string& args, int& rc) { return eng::testing::RunGame(args, rc, false); }
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p);
@@ -57,7 +48,7 @@ const std::string kSource = OFFROAD_SOURCE_DIR;
 TEST(Scripts, FirstLaunchOfflineReachesPlayWithTheGrantAndNoRewardedPayment) {
   RunDir d("offroad-offline-");
   int rc = -1;
-  const std::string out = RunGame("--headless" + Strict() + " --data-dir " + d.dir.string() + " --services " + kSource +
+  const std::string out = RunGame("--headless --strict --data-dir " + d.dir.string() + " --services " + kSource +
                                   "/assets/services/offline.json --script " + kSource +
                                   "/assets/scripts/first-launch.txt --dump-store",
                               rc);
@@ -76,7 +67,7 @@ TEST(Scripts, FirstLaunchOfflineReachesPlayWithTheGrantAndNoRewardedPayment) {
 TEST(Scripts, RewardedCoinsAndThePrivacyScreenWithEveryServiceAnswering) {
   RunDir d("offroad-services-");
   int rc = -1;
-  const std::string out = RunGame("--headless" + Strict() + " --data-dir " + d.dir.string() + " --services " + kSource +
+  const std::string out = RunGame("--headless --strict --data-dir " + d.dir.string() + " --services " + kSource +
                                   "/assets/services/default.json --script " + kSource +
                                   "/assets/scripts/services.txt --dump-store",
                               rc);

@@ -7,14 +7,16 @@
 #include <fstream>
 
 #include "platform/render/image.h"
+#include "platform/testing/run_command.h"
 #include "platform/window/window.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 int RunGame(const std::string& args) {
-  const std::string cmd = std::string(OFFROAD_BINARY) + " " + args + " >/dev/null 2>&1";
-  return std::system(cmd.c_str());
+  int rc = -1;
+  eng::testing::RunGame(args, rc);
+  return rc;
 }
 
 TEST(WindowedRun, WritesTheScriptsScreenshotAndTheLastFrame) {

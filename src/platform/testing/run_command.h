@@ -23,4 +23,13 @@ inline std::string RunCommand(const std::string& command, int& exitCode) {
   return out;
 }
 
+#ifdef OFFROAD_BINARY
+// Runs the game binary (OFFROAD_BINARY, set by the test target) with `args`,
+// its log lines (standard error) mixed into what comes back unless
+// `withLog` is false (a test that reads the store dump).
+inline std::string RunGame(const std::string& args, int& exitCode, bool withLog = true) {
+  return RunCommand(std::string(OFFROAD_BINARY) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null"), exitCode);
+}
+#endif
+
 }  // namespace eng::testing
