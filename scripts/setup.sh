@@ -7,6 +7,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  # sound: OpenAL Soft plays it; the clip generator encodes Ogg Vorbis
+  libopenal-dev libvorbis-dev libogg-dev
   # the window: SDL2, OpenGL through libepoxy (Mesa's software renderer where
   # there is no GPU), text shaping, fonts for every language, and Xvfb for
   # the window tests on machines without a screen

@@ -9,6 +9,7 @@
 
 #include "drive_to.h"
 #include "input_driver.h"
+#include "platform/audio/audio_out.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -104,6 +105,15 @@ const Option kOptions[] = {
                            "                        games service (docs/services.md); default: every service answers\n"
                            "                        (assets/services/default.json)",
      [](Options& o, const std::string& v, std::string&) { return o.services = v, true; }},
+    {"--audio-out", "FILE.wav", "writes the game's mix as 16-bit PCM at 44100 Hz, rendered on the frame clock\n"
+                                "                        (headless runs play no sound otherwise)",
+     [](Options& o, const std::string& v, std::string&) { return o.audioOut = v, true; }},
+    {"--audio-channels", "N", "channels of --audio-out: 1 or 2 (default)",
+     [](Options& o, const std::string& v, std::string& e) {
+       if (v != "1" && v != "2") return e = "--audio-channels must be 1 or 2", false;
+       o.audioChannels = v == "1" ? 1 : 2;
+       return true;
+     }},
 };
 
 }  // namespace
@@ -331,6 +341,14 @@ int Run(const Options& opt, FrontEnd* fe) {
     }
     scene = world.sceneList().front();
   }
+  if (!opt.audioOut.empty() && !AudioOut::OpenLoopback(opt.audioOut, 44100, opt.audioChannels, error)) {
+    std::cerr << "offroad: --audio-out: " << error << "\n";
+    return 1;
+  }
+  if (opt.audioOut.empty() && fe) {
+    std::string why;
+    if (!AudioOut::OpenDevice(why)) Log::Warning(why + ": the game plays silently");
+  }
   if (!world.LoadSceneNow(scene, &error)) {
     std::cerr << "offroad: " << error << "\n";
     return 1;
@@ -387,6 +405,9 @@ int Run(const Options& opt, FrontEnd* fe) {
     else Log::Info("screenshot written to " + opt.screenshot);
   }
   world.Quit();
+  if (AudioOut::IsOpen() && !opt.audioOut.empty())
+    Log::Info("audio written to " + opt.audioOut + " (" + std::to_string(AudioOut::renderedFrames()) + " samples)");
+  AudioOut::Close();
   PlayerPrefs::Save();
   IPrefStore& prefs = PlayerPrefs::Backend();
   // What reached the disk, not what the run meant to write.

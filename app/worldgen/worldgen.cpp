@@ -1018,6 +1018,18 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
         {{"name", "Border"}, {"tags", {"MapBorder"}}, {"frictionPresetEnum", "Generic"}},
         {{"name", "Default"}, {"frictionPresetEnum", "Generic"}},
     });
+    // What the tyres sound like on each ground: rolling, and skidding.
+    for (json& g : e) {
+      const std::string n = g["name"];
+      const bool hard = n == "Asphalt" || n == "Pavement" || n == "Wood" || n == "Border";
+      const char* roll = hard ? "Surfaces/Tarmac"
+                         : n == "Grass" || n == "Field" ? "Surfaces/Grass"
+                         : n == "Sand"                  ? "Surfaces/Sand"
+                         : n == "Snow"                  ? "Surfaces/Snow"
+                                                        : "Surfaces/Gravel";
+      g["surfaceSoundComponent"] = {{"clip", roll}};
+      g["skidSoundComponent"] = {{"clip", hard ? "Surfaces/SkidTarmac" : "Surfaces/SkidGravel"}};
+    }
     gd["components"] = json::array({{{"type", "GroundDetection"}, {"groundEntities", e}}});
     children.push_back(gd);
   }

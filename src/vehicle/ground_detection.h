@@ -1,6 +1,7 @@
 #pragma once
 // Which surface each wheel of the player's car stands on, decided at every
 // physics step by the hit object's tag or the colour of the hit texture.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,10 @@
 #include "platform/core/component.h"
 #include "vehicle/friction_preset.h"
 #include "vehicle/vehicle_common.h"
+
+namespace eng {
+class AudioClip;
+}
 
 namespace offroad {
 
@@ -22,7 +27,7 @@ struct GroundDetectionSettings {
   struct SoundComponent {
     float volume = 0.6f;  // 0..1
     float pitch = 1.0f;
-    std::string clip;     // clip resource path
+    std::shared_ptr<eng::AudioClip> clip;
     template <class V>
     void Visit(V& v) {
       v.field("volume", volume);

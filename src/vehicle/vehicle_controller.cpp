@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/gameobject.h"
+#include "platform/audio/audio.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -153,6 +154,7 @@ GroundDetection* VehicleController::FindGroundDetectionComponent() {
 }
 
 void VehicleController::SetDefaults() {
+  sound.SetDefaults();
   groundDetection = FindGroundDetectionComponent();
   if (axles.empty()) {
     auto wcs = gameObject()->GetComponentsInChildren<WheelController>();

@@ -4,11 +4,13 @@
 #include "platform/testing/run_command.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/core/resources.h"
 #include "runner.h"
 #include "script.h"
 
@@ -449,4 +451,119 @@ TEST(Driver, OverlappingKeyLinesReleaseAtTheLastEnd) {
 }
 
 }  // namespace
+}  // namespace offroad::runner
+
+namespace offroad::runner {
+namespace {
+
+// A mono 16-bit WAV as the runner writes it, scaled to -1..1.
+std::vector<float> ReadMonoWav(const std::string& path, int& rate) {
+  std::string b;
+  rate = 0;
+  if (!eng::ReadFileBytes(path, b) || b.size() < 44 || b.compare(0, 4, "RIFF") != 0) return {};
+  auto u16 = [&](size_t at) { return unsigned(uint8_t(b[at])) | unsigned(uint8_t(b[at + 1])) << 8; };
+  if (u16(22) != 1 || u16(34) != 16) return {};
+  rate = int(u16(24) | u16(26) << 16);
+  std::vector<float> s((b.size() - 44) / 2);
+  for (size_t i = 0; i < s.size(); ++i) s[i] = float(int16_t(u16(44 + 2 * i))) / 32768.0f;
+  return s;
+}
+
+// The fundamental of `len` seconds from `at`, by autocorrelation (the first
+// peak close to the highest, so a low rumble under the firing pulses does not
+// halve the answer); 0 for silence.
+float PitchAt(const std::vector<float>& s, int rate, float at, float len) {
+  const int step = 4;  // the engine's pitch lies far below a quarter of the rate
+  const float r = float(rate) / step;
+  std::vector<float> x;
+  for (size_t i = size_t(at * rate); i + step < size_t((at + len) * rate) && i + step < s.size(); i += step)
+    x.push_back((s[i] + s[i + 1] + s[i + 2] + s[i + 3]) / 4);
+  const int minLag = int(r / 110), maxLag = int(r / 20);
+  if (int(x.size()) < maxLag + 400) return 0;
+  std::vector<float> ac(size_t(maxLag + 1), 0.0f);
+  float best = 0;
+  for (int lag = minLag; lag <= maxLag; ++lag) {
+    double num = 0, e0 = 0, e1 = 0;
+    for (size_t i = 0; i + size_t(lag) < x.size(); ++i) {
+      num += double(x[i]) * x[i + size_t(lag)];
+      e0 += double(x[i]) * x[i];
+      e1 += double(x[i + size_t(lag)]) * x[i + size_t(lag)];
+    }
+    ac[size_t(lag)] = e0 > 0 && e1 > 0 ? float(num / std::sqrt(e0 * e1)) : 0.0f;
+    best = std::max(best, ac[size_t(lag)]);
+  }
+  for (int lag = minLag + 1; lag < maxLag; ++lag)
+    if (ac[size_t(lag)] >= 0.85f * best && ac[size_t(lag)] >= ac[size_t(lag - 1)] && ac[size_t(lag)] >= ac[size_t(lag + 1)])
+      return r / float(lag);
+  return 0;
+}
+
+// Mean power at `hz` over the window (Goertzel).
+float ToneAt(const std::vector<float>& s, int rate, float at, float len, float hz) {
+  const float w = 2 * float(M_PI) * hz / float(rate), c = 2 * std::cos(w);
+  float a = 0, b = 0;
+  size_t n = 0;
+  for (size_t i = size_t(at * rate); i < size_t((at + len) * rate) && i < s.size(); ++i, ++n) {
+    const float y = s[i] + c * a - b;
+    b = a;
+    a = y;
+  }
+  return n ? (a * a + b * b - c * a * b) / float(n * n) : 0.0f;
+}
+
+// Power of the sound's fast changes (a first difference), where a crash's
+// crunch stands out from the engine's low growl.
+float EdgeAt(const std::vector<float>& s, int rate, float at, float len) {
+  double e = 0;
+  size_t n = 0;
+  for (size_t i = size_t(at * rate) + 1; i < size_t((at + len) * rate) && i < s.size(); ++i, ++n)
+    e += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+  return n ? float(e / double(n)) : 0.0f;
+}
+
+}  // namespace
+
+// What a player would hear, from the mix the run writes: the engine's pitch
+// climbs with the revs in each gear and falls at every upshift, the horn
+// sounds while it is held and the crash into the wall is heard.
+TEST(Binary, AudioOutCarriesEngineHornAndCrash) {
+  RunDir dir("audio");
+  const std::string wav = (dir.path / "mix.wav").string();
+  int rc = -1;
+  std::string out = RunBinary("--headless --strict --scene SoundTrack --frames 1300 --audio-channels 1 --audio-out " +
+                                  wav + " --data-dir " + dir.path.string() + " --script " OFFROAD_SOURCE_DIR
+                                  "/assets/scripts/engine-sound.txt",
+                              rc, true);
+  ASSERT_EQ(rc, 0) << out;
+  int rate = 0;
+  const std::vector<float> s = ReadMonoWav(wav, rate);
+  ASSERT_EQ(rate, 44100);
+  ASSERT_NEAR(double(s.size()) / rate, 20.0, 0.1) << "the mix runs on the frame clock";
+
+  std::vector<float> track;  // pitch every 50 ms
+  const float dt = 0.05f;
+  for (float t = 0.6f; t < 11.4f; t += dt) track.push_back(PitchAt(s, rate, t, 0.2f));
+  std::string trace;
+  for (size_t i = 0; i < track.size(); i += 4) trace += std::to_string(int(track[i])) + " ";
+  auto at = [&](float t) { return track[size_t((t - 0.6f) / dt)]; };
+  EXPECT_GT(at(2.2f), 1.5f * at(0.8f)) << "first gear revs up\n" << trace;
+  int drops = 0;
+  for (size_t i = 0; i + 6 < track.size(); ++i) {
+    if (track[i] > 0 && track[i + 6] > 0 && track[i + 6] < 0.85f * track[i]) {
+      ++drops;
+      i += 16;  // one shift
+    }
+  }
+  EXPECT_GE(drops, 3) << "the pitch falls at each upshift\n" << trace;
+
+  const float hornBefore = ToneAt(s, rate, 11.3f, 0.6f, 421) + ToneAt(s, rate, 11.3f, 0.6f, 533);
+  const float horn = ToneAt(s, rate, 12.1f, 0.6f, 421) + ToneAt(s, rate, 12.1f, 0.6f, 533);
+  EXPECT_GT(horn, 5 * hornBefore) << "the horn sounds while held";
+  EXPECT_LT(ToneAt(s, rate, 13.2f, 0.6f, 421) + ToneAt(s, rate, 13.2f, 0.6f, 533), horn / 5) << "and stops";
+
+  float crash = 0;
+  for (float t = 14.3f; t < 15.8f; t += 0.05f) crash = std::max(crash, EdgeAt(s, rate, t, 0.1f));
+  EXPECT_GT(crash, 2 * EdgeAt(s, rate, 13.6f, 0.6f)) << "the crash is heard";
+}
+
 }  // namespace offroad::runner

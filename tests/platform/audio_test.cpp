@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_out.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/resources.h"
 #include "platform/log/log.h"
 #include "platform/testing/scoped_world.h"
 
@@ -188,6 +191,62 @@ TEST_F(AudioModel, SceneSourcesPlayOnAwakeWithTheirClip) {
   EXPECT_FLOAT_EQ(s->volume, 0.7f);
   ASSERT_TRUE(s->outputAudioMixerGroup);
   EXPECT_EQ(s->outputAudioMixerGroup->groupPath, "Master/Music");
+}
+
+
+// The loopback renders what the model plays on the frame clock: a tone at
+// its pitch, scaled by the volume chain of its mixer groups, and nothing once
+// a group is pulled down to -80 dB.
+TEST_F(AudioModel, LoopbackRendersTheMixThroughTheGroups) {
+  Write("resources/Mix.mixer.json", R"({"parameters": {"attenuation": 0, "music": 0},
+    "groups": ["Master", "Master/Music"],
+    "effects": {"Master": {"volume": "attenuation"}, "Master/Music": {"volume": "music"}}})");
+  auto mixer = Resources::Load<AudioMixer>("Mix");
+  ASSERT_TRUE(mixer);
+  auto clip = std::make_shared<AudioClip>();
+  std::vector<int16_t> tone(44100);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * 441 * double(i) / 44100));
+  clip->SetSamples(std::move(tone), 44100, 1);
+  const std::string wav = (root_ / "mix.wav").string();
+  std::string error;
+  ASSERT_TRUE(AudioOut::OpenLoopback(wav, 44100, 1, error)) << error;
+  GameObject* go = GameObject::Create("Speaker");
+  auto* s = go->AddComponent<AudioSource>();
+  s->clip = clip;
+  s->loop = true;
+  s->pitch = 2;  // 882 Hz
+  s->outputAudioMixerGroup = mixer->FindGroup("Master/Music");
+  s->Play();
+  sw.Frames(25);  // 0.5 s at full level
+  mixer->SetFloat("music", -6);
+  sw.Frames(25);
+  mixer->SetFloat("attenuation", -80);
+  sw.Frames(25);
+  AudioOut::Close();
+  std::string b;
+  ASSERT_TRUE(ReadFileBytes(wav, b));
+  ASSERT_EQ(b.size(), 44u + 2 * 75 * 882) << "0.02 s a frame";
+  auto sample = [&](size_t i) { return double(int16_t(uint8_t(b[44 + 2 * i]) | uint8_t(b[45 + 2 * i]) << 8)); };
+  auto rms = [&](size_t from, size_t n) {
+    double e = 0;
+    for (size_t i = from; i < from + n; ++i) e += sample(i) * sample(i);
+    return std::sqrt(e / double(n));
+  };
+  const double full = rms(4410, 8820), half = rms(22050 + 4410, 8820), off = rms(44100 + 4410, 8820);
+  EXPECT_GT(full, 4000);
+  EXPECT_NEAR(half / full, 0.5, 0.05);
+  EXPECT_LT(off, 5);
+  // The pitch: zero crossings over 0.2 s.
+  int crossings = 0;
+  for (size_t i = 4411; i < 4410 + 8820; ++i) crossings += (sample(i - 1) < 0) != (sample(i) < 0);
+  EXPECT_NEAR(crossings / 2 / 0.2, 882, 10);
+}
+
+// An effect naming a parameter the mixer does not expose fails the load.
+TEST_F(AudioModel, MixerEffectsNeedExposedParameters) {
+  Write("resources/Bad.mixer.json", R"({"parameters": {"a": 0}, "groups": ["Master"],
+    "effects": {"Master": {"volume": "b"}}})");
+  EXPECT_FALSE(Resources::Load<AudioMixer>("Bad"));
 }
 
 }  // namespace

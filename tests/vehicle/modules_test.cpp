@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "car_fixture.h"
+#include "platform/audio/audio.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics.h"
 #include "vehicle/ground_detection.h"
@@ -315,7 +316,8 @@ TEST(VehicleController, SuspendAndActivate) {
     EXPECT_TRUE(wc->singleRay);
   }
   EXPECT_FALSE(w.vc->engine.isRunning);
-  EXPECT_FALSE(w.vc->sound.enabled);
+  ASSERT_NE(w.vc->sound.surfaceComponent.Source(), nullptr);
+  EXPECT_FALSE(w.vc->sound.surfaceComponent.Source()->enabled()) << "a suspended car's tyres are silent";
   EXPECT_EQ(w.vc->input.Vertical(), 0) << "a suspended car reads no input";
   w.vc->SetActive(true);
   for (WheelController* wc : w.wc) {
@@ -323,6 +325,7 @@ TEST(VehicleController, SuspendAndActivate) {
     EXPECT_FALSE(wc->singleRay);
   }
   EXPECT_TRUE(w.vc->engine.isRunning);
+  EXPECT_TRUE(w.vc->sound.surfaceComponent.Source()->enabled());
 }
 
 // A car left while driving keeps no drive torque: its gearbox no longer runs,

@@ -1,5 +1,7 @@
 #include "platform/audio/audio.h"
 
+#include "platform/audio/audio_out.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,7 +32,47 @@ ENG_STATIC_RESET(ResetAudioStatics);
 
 }  // namespace
 
+// --- clips -------------------------------------------------------------------
+
+AudioClip::~AudioClip() { AudioOut::ForgetClip(this); }
+
+void AudioClip::SetSamples(std::vector<int16_t> s, int rate, int channelCount) {
+  samples = std::move(s);
+  frequency = std::max(1, rate);
+  channels = std::max(1, channelCount);
+  length = float(double(samples.size() / size_t(channels)) / double(frequency));
+}
+
 // --- mixer -------------------------------------------------------------------
+
+GroupMix AudioMixer::MixOf(const AudioMixerGroup& target) const {
+  GroupMix m;
+  auto param = [&](const std::string& name, float& out) {
+    if (name.empty()) return false;
+    auto it = values_.find(name);
+    if (it == values_.end()) return false;
+    out = it->second;
+    return true;
+  };
+  // "Master/Engine" passes through "Master" first.
+  for (auto& g : groups_) {
+    const std::string& p = g->groupPath;
+    const std::string& t = target.groupPath;
+    bool above = p == t || (t.size() > p.size() && t.compare(0, p.size(), p) == 0 && t[p.size()] == '/');
+    if (!above) continue;
+    const MixerGroupEffects& e = g->effects;
+    float v = 0;
+    if (param(e.volume, v)) m.gain *= std::pow(10.0f, Mathf::Clamp(v, -80.0f, 20.0f) / 20.0f) * (v <= -80 ? 0.0f : 1.0f);
+    if (param(e.gain, v)) m.gain *= std::max(0.0f, 1 + v);
+    if (param(e.lowPass, v)) m.lowPassHz = std::min(m.lowPassHz, Mathf::Clamp(v, 10.0f, 22000.0f));
+    if (param(e.lowPassQ, v)) m.lowPassQ = Mathf::Clamp(v, 0.1f, 10.0f);
+    if (param(e.distortion, v)) m.distortion = std::max(m.distortion, Mathf::Clamp01(v));
+    if (param(e.eqLow, v)) m.low *= std::max(0.0f, v);
+    if (param(e.eqMid, v)) m.mid *= std::max(0.0f, v);
+    if (param(e.eqHigh, v)) m.high *= std::max(0.0f, v);
+  }
+  return m;
+}
 
 bool AudioMixer::SetFloat(std::string_view param, float value) {
   auto it = values_.find(param);
@@ -99,6 +141,7 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(std
 
 AudioSource::AudioSource() { Sources().push_back(this); }
 AudioSource::~AudioSource() {
+  AudioOut::ForgetSource(this);
   auto& s = Sources();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
 }
@@ -121,7 +164,8 @@ void AudioSource::PlayDelayed(float seconds) {
   }
   playing_ = true;
   paused_ = false;
-  time_ = pitch < 0 ? clip->length : 0;
+  time_ = startAt_ >= 0 ? startAt_ : pitch < 0 ? clip->length : 0;
+  startAt_ = -1;
   delay_ = std::max(0.0f, seconds);
   ++playCount_;
 }
@@ -131,6 +175,7 @@ void AudioSource::Stop() {
   paused_ = false;
   time_ = 0;
   delay_ = 0;
+  startAt_ = -1;
   oneShotVoices_.clear();
 }
 
@@ -139,13 +184,14 @@ void AudioSource::Pause() {
 }
 void AudioSource::UnPause() { paused_ = false; }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
   if (!CanPlay("PlayOneShot")) return;
   if (!c) {
     Log::Warning("AudioSource.PlayOneShot on '" + name() + "': no clip");
     return;
   }
   oneShotLog_.push_back(c->name);
+  newOneShots_.emplace_back(c, volumeScale);
   oneShotVoices_.push_back({c->length});
 }
 
@@ -154,6 +200,7 @@ bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShotVo
 void AudioSource::SetTime(float t) {
   if (!clip || !std::isfinite(t)) return;
   time_ = Mathf::Clamp(t, 0.0f, clip->length);
+  if (!playing_) startAt_ = time_;
 }
 
 float AudioSource::effectiveVolume() const {
@@ -167,6 +214,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Advance(float dt) {
+  newOneShots_.clear();
   if (paused_ || (AudioListener::pause && !ignoreListenerPause)) return;
   const float p = Mathf::Clamp(pitch, -3.0f, 3.0f);
   for (auto& v : oneShotVoices_) v.remaining -= dt * std::abs(p);
@@ -193,6 +241,23 @@ void AudioSource::Advance(float dt) {
     }
   }
 }
+
+namespace {
+std::vector<AudioListener*>& Listeners() {
+  static std::vector<AudioListener*> l;
+  return l;
+}
+}  // namespace
+
+AudioListener::AudioListener() { Listeners().push_back(this); }
+AudioListener::~AudioListener() { std::erase(Listeners(), this); }
+AudioListener* AudioListener::current() {
+  for (AudioListener* l : Listeners())
+    if (!l->IsDestroying() && l->isActiveAndEnabled()) return l;
+  return nullptr;
+}
+
+const std::vector<AudioSource*>& AudioSource::All() { return Sources(); }
 
 void AudioSource::AdvanceAll(float dt) {
   // A source freed while advancing is not reached: advancing runs no code.

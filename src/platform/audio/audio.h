@@ -1,7 +1,9 @@
 #pragma once
-// Audio as a model with a silent back end: clips have lengths, sources keep a
-// play-head that advances in real time, mixers keep exposed parameters in dB.
-// Nothing is heard; everything can be asserted.
+// Audio as a model: clips have lengths (and samples), sources keep a play-head
+// that advances in real time, mixers keep exposed parameters and the effects
+// of their groups. The model alone is silent and everything can be asserted;
+// audio_out.h plays it through a device or renders it to a file.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,19 +15,41 @@
 
 namespace eng {
 
-// A sound by resource path: <path>.clip.json {"length": seconds} or a .wav
-// file, whose header gives the length.
+// A sound by resource path: <path>.ogg (Ogg Vorbis), <path>.wav (16-bit
+// PCM) or <path>.clip.json {"length": seconds}, a silent clip of that length.
 class AudioClip : public Resource {
  public:
   AudioClip() = default;
   AudioClip(std::string n, float lengthSeconds) : name(std::move(n)), length(lengthSeconds) {}
+  ~AudioClip() override;
   std::string name;
   float length = 0;  // seconds
   int frequency = 44100;
   int channels = 1;
+  // Interleaved 16-bit samples; empty for a silent clip.
+  std::vector<int16_t> samples;
+  // Sets the samples and the length that follows from them.
+  void SetSamples(std::vector<int16_t> s, int rate, int channelCount);
 };
 
 class AudioMixer;
+
+// Which exposed parameter drives each effect of a group; empty for none.
+// volume: dB on the group's level; gain: linear, added to 1; lowPass: cutoff
+// in Hz and lowPassQ its resonance; distortion: 0..1 of overdrive; eqLow,
+// eqMid, eqHigh: linear band gains.
+struct MixerGroupEffects {
+  std::string volume, gain, lowPass, lowPassQ, distortion, eqLow, eqMid, eqHigh;
+};
+
+// What a group does to a source routed to it, its parents included.
+struct GroupMix {
+  float gain = 1;          // linear
+  float lowPassHz = 22000;
+  float lowPassQ = 1;
+  float distortion = 0;    // 0..1
+  float low = 1, mid = 1, high = 1;  // band gains, linear
+};
 
 class AudioMixerGroup : public Resource {
  public:
@@ -33,6 +57,7 @@ class AudioMixerGroup : public Resource {
   std::string groupPath;  // "Master/Engine"
   // The mixer it belongs to; a group handed out by the mixer keeps it alive.
   AudioMixer* audioMixer = nullptr;
+  MixerGroupEffects effects;
 };
 
 // <path>.mixer.json: {"parameters": {"MasterVolume": 0, ...}, "groups":
@@ -58,6 +83,9 @@ class AudioMixer : public Resource, public std::enable_shared_from_this<AudioMix
   // For loaders and tests building a mixer in code.
   void ExposeParameter(std::string name, float defaultValue);
   void AddGroup(const std::string& groupPath);
+
+  // The group's effects with those of every group above it.
+  GroupMix MixOf(const AudioMixerGroup& g) const;
 
  private:
   std::map<std::string, float, std::less<>> values_;
@@ -95,7 +123,8 @@ class AudioSource : public Behaviour {
   // The clip or a one-shot is sounding (not paused).
   bool isPlaying() const;
   bool isPaused() const { return paused_; }
-  // The clip's play-head in seconds; setting seeks within the clip.
+  // The clip's play-head in seconds; setting seeks within the clip (on a
+  // stopped source, where the next Play starts).
   float time() const { return time_; }
   void SetTime(float t);
   // What would reach the speakers: volume, mute and the listener together.
@@ -108,6 +137,10 @@ class AudioSource : public Behaviour {
 
   // Advances every source by real time; called by the frame's audio stage.
   static void AdvanceAll(float dt);
+  // Every live source, for the output.
+  static const std::vector<AudioSource*>& All();
+  // Seconds of delay left before a PlayDelayed start.
+  float delayLeft() const { return delay_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -132,6 +165,7 @@ class AudioSource : public Behaviour {
   }
 
  private:
+  friend class AudioOut;
   void Advance(float dt);
   bool CanPlay(const char* what) const;
   struct Voice {
@@ -144,10 +178,17 @@ class AudioSource : public Behaviour {
   int playCount_ = 0;
   std::vector<Voice> oneShotVoices_;
   std::vector<std::string> oneShotLog_;
+  float startAt_ = -1;  // a seek made while stopped
+  // One-shots started since the last advance, for the output.
+  std::vector<std::pair<std::shared_ptr<AudioClip>, float>> newOneShots_;
 };
 
+// Where the sound is heard: the first enabled listener, else the main camera.
 class AudioListener : public Behaviour {
  public:
+  AudioListener();
+  ~AudioListener() override;
+  static AudioListener* current();
   static inline float volume = 1;  // 0..1, every source
   // Holds every source's play-head except those that ignore it.
   static inline bool pause = false;

@@ -1,5 +1,5 @@
-// Audio resources: clips (WAV headers or .clip.json) and mixers with their
-// groups (.mixer.json), read by path.
+// Audio resources: clips (Ogg Vorbis, 16-bit WAV or .clip.json) and mixers
+// with their groups and effects (.mixer.json), read by path.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/vorbis_decode.h"
 #include "platform/core/json_read.h"
 #include "platform/log/log.h"
 
@@ -20,13 +21,13 @@ uint32_t Le32(const std::string& b, size_t at) {
 }
 uint16_t Le16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 
-// Only the header matters: the back end is silent.
+// 16-bit PCM is kept as samples; other formats only give their length.
 std::shared_ptr<AudioClip> ParseWav(const std::string& b, const std::string& file, std::string& error) {
   if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) {
     error = file + ": not a WAVE file";
     return nullptr;
   }
-  uint16_t channels = 0, blockAlign = 0;
+  uint16_t channels = 0, blockAlign = 0, format = 0, bits = 0;
   uint32_t rate = 0;
   bool haveFmt = false;
   size_t at = 12;
@@ -36,7 +37,9 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& b, const std::string& fil
     size_t body = at + 8;
     if (id == "fmt ") {
       if (size < 16 || body + 16 > b.size()) break;
+      format = Le16(b, body);
       channels = Le16(b, body + 2);
+      bits = Le16(b, body + 14);
       rate = Le32(b, body + 4);
       blockAlign = Le16(b, body + 12);
       haveFmt = true;
@@ -51,6 +54,11 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& b, const std::string& fil
       c->frequency = int(rate);
       c->channels = channels;
       c->length = float(double(bytes / blockAlign) / double(rate));
+      if (format == 1 && bits == 16 && channels <= 2) {
+        std::vector<int16_t> s(size_t(bytes / blockAlign) * channels);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(Le16(b, body + 2 * i));
+        c->SetSamples(std::move(s), int(rate), channels);
+      }
       return c;
     }
     at = body + size + (size & 1);
@@ -79,6 +87,23 @@ std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) 
         return c;
       });
   if (fromJson || !error.empty()) return fromJson;
+  const std::string ogg = Assets::Path("resources/" + path + ".ogg");
+  if (fs::exists(ogg, ec)) {
+    if (!ReadFileBytes(ogg, bytes)) {
+      error = ogg + ": cannot read";
+      return nullptr;
+    }
+    int channels = 0, rate = 0;
+    std::vector<int16_t> pcm;
+    if (!DecodeVorbis(bytes, pcm, rate, channels)) {
+      error = ogg + ": not an Ogg Vorbis file of one or two channels";
+      return nullptr;
+    }
+    auto c = std::make_shared<AudioClip>();
+    c->SetSamples(std::move(pcm), rate, channels);
+    c->name = name;
+    return c;
+  }
   const std::string wav = Assets::Path("resources/" + path + ".wav");
   if (fs::exists(wav, ec)) {
     if (!ReadFileBytes(wav, bytes)) {
@@ -92,11 +117,41 @@ std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) 
   return nullptr;
 }
 
+// "effects": {"Master": {"volume": "attenuation", "lowPass": "lowPassFrequency"}}:
+// per group, the exposed parameter that drives each effect.
+void ReadEffects(const json& j, AudioMixer& m, LoadContext& ctx) {
+  ctx.PushField("effects");
+  if (!j.is_object()) ctx.Fail("expected {group: {effect: parameter}}");
+  for (auto g = j.begin(); g != j.end(); ++g) {
+    ctx.PushField(g.key());
+    auto group = m.FindGroup(g.key());
+    if (!group) ctx.Fail("no such group");
+    if (!g->is_object()) ctx.Fail("expected {effect: parameter}");
+    MixerGroupEffects& e = group->effects;
+    std::pair<const char*, std::string*> kinds[] = {
+        {"volume", &e.volume},         {"gain", &e.gain},   {"lowPass", &e.lowPass}, {"lowPassQ", &e.lowPassQ},
+        {"distortion", &e.distortion}, {"eqLow", &e.eqLow}, {"eqMid", &e.eqMid},     {"eqHigh", &e.eqHigh}};
+    for (auto k = g->begin(); k != g->end(); ++k) {
+      ctx.PushField(k.key());
+      std::string* slot = nullptr;
+      for (auto& [name, s] : kinds)
+        if (k.key() == name) slot = s;
+      if (!slot) ctx.Fail("unknown effect");
+      ReadValue(*k, *slot, ctx);
+      if (!m.HasParameter(*slot)) ctx.Fail("'" + *slot + "' is not an exposed parameter");
+      ctx.PopField();
+    }
+    ctx.PopField();
+  }
+  ctx.PopField();
+}
+
 std::shared_ptr<Resource> LoadMixer(const std::string& path, std::string& error) {
   return LoadJsonResource(path, ".mixer.json", error,
                           [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
                             auto m = std::make_shared<AudioMixer>();
                             m->name = std::filesystem::path(path).filename().string();
+                            const json* effects = nullptr;
                             for (auto it = j.begin(); it != j.end(); ++it) {
                               ctx.PushField(it.key());
                               if (it.key() == "parameters") {
@@ -109,6 +164,8 @@ std::shared_ptr<Resource> LoadMixer(const std::string& path, std::string& error)
                                   m->ExposeParameter(p.key(), v);
                                   ctx.PopField();
                                 }
+                              } else if (it.key() == "effects") {
+                                effects = &*it;
                               } else if (it.key() == "groups") {
                                 std::vector<std::string> groups;
                                 ReadValue(*it, groups, ctx);
@@ -122,6 +179,7 @@ std::shared_ptr<Resource> LoadMixer(const std::string& path, std::string& error)
                               }
                               ctx.PopField();
                             }
+                            if (effects) ReadEffects(*effects, *m, ctx);
                             return m;
                           });
 }

@@ -1,5 +1,6 @@
 // The platform's own frame stages, installed by World from the start.
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_out.h"
 #include "platform/core/frame_stages.h"
 #include "platform/core/main_thread.h"
 #include "platform/core/time.h"
@@ -22,7 +23,11 @@ struct InputSampler final : IInputSampler {
   void Sample() override { Input::Sample(); }
 };
 struct AudioStage final : IAudioStage {
-  void Advance(float dt) override { AudioSource::AdvanceAll(dt); }
+  // The output starts what this frame asked for before the play-heads move.
+  void Advance(float dt) override {
+    AudioOut::Update(dt);
+    AudioSource::AdvanceAll(dt);
+  }
 };
 struct StoreCommit final : IStoreCommit {
   // A failure is logged by the store and keeps the changes for the next one.

@@ -1,5 +1,6 @@
 #include "vehicle/modules/engine.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/time.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -14,18 +15,17 @@ void Engine::Initialize(VehicleController* v) {
   vc = v;
   forcedInduction.Initialize(v);
   starting = stopping = isRunning = wasRunning = false;
-  const SoundComponent& s = vc->sound.engineStartStopComponent;
-  if (s.HasClip()) startDuration = 0.9f * s.clipLengths[0];
+  if (auto c = vc->sound.engineStartStopComponent.Clip()) startDuration = 0.9f * c->length;
   if (runOnStartup) Start();
 }
 
 void Engine::Start() {
   bool broken = vc->damage.enabled && vc->damage.allowedDamage > 0 &&
                 Mathf::Clamp01(vc->damage.damage / vc->damage.allowedDamage) == 1.0f;
-  SoundComponent& s = vc->sound.engineStartStopComponent;
+  EngineStartStopComponent& s = vc->sound.engineStartStopComponent;
   if (!vc->fuel.HasFuel() || broken) {
     // The starter cranks, once per attempt: not again while it still sounds.
-    if (s.HasClip() && !s.playing) s.PlayOnce();
+    s.PlayCrank();
     isRunning = false;
     return;
   }
@@ -35,7 +35,7 @@ void Engine::Start() {
     startedTime = Now();
     // The start sequence lasts as long as the start sound (0.9 of its first
     // clip), whatever clip the source last played; instant without clips.
-    startDuration = s.HasClip() ? 0.9f * s.clipLengths[0] : 0.0f;
+    startDuration = s.Clip() ? 0.9f * s.Clip()->length : 0.0f;
   }
 }
 
