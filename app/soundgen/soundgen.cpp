@@ -108,7 +108,7 @@ const EngineVoice kDiesel6{6, {80, 240, 700}, {0.040f, 0.018f, 0.008f}, {1.0f, 0
 std::vector<float> EngineStart() {
   // The starter cranks (a whining motor slowed by each compression), then the
   // engine catches, flares and settles to idle.
-  const float crank = 0.75f, total = 1.7f;
+  const float crank = 0.35f, total = 0.75f;  // quick: the car is drivable 0.9 of the way in
   std::vector<float> starter(Len(total), 0.0f);
   Rng rng(11);
   float ph = 0;
@@ -124,7 +124,7 @@ std::vector<float> EngineStart() {
   auto rpm = [=](float t) {
     if (t < crank) return 250.0f;
     const float u = t - crank;
-    return 900.0f + 900.0f * std::exp(-u / 0.25f) * std::min(1.0f, u / 0.08f);
+    return 900.0f + 900.0f * std::exp(-u / 0.12f) * std::min(1.0f, u / 0.08f);
   };
   auto running = Engine(
       kPetrol4, rpm, [=](float t) { return t < crank ? 0.0f : 0.3f; }, total, 12, false);
