@@ -1,20 +1,9 @@
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "persistence/save_record.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
 #include "platform/core/signal.h"
 #include "platform/services/games_service.h"
-
-namespace eng {
-class GameObject;
-class Text;
-}  // namespace eng
 
 namespace offroad {
 

@@ -3,14 +3,11 @@
 #include <vector>
 
 #include "missions/mission.h"
-#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
 
 namespace eng {
 class Animator;
-class Collider;
 class Transform;
 }  // namespace eng
 

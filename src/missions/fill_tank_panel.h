@@ -2,13 +2,6 @@
 #include "missions/tank_panel.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
-
-namespace eng {
-class Button;
-class Slider;
-class Text;
-}  // namespace eng
 
 namespace offroad {
 

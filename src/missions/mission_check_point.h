@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "missions/cargo_point.h"
 #include "missions/mission.h"
@@ -10,7 +9,6 @@
 #include "platform/core/routine.h"
 
 namespace eng {
-class Animator;
 class Collider;
 class Transform;
 }  // namespace eng

@@ -1,19 +1,11 @@
 #pragma once
-#include <memory>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "platform/math/mathf.h"
 
 namespace eng {
 class GameObject;
-class Image;
-class Sprite;
 class Text;
-class Transform;
-class Prefab;
 }  // namespace eng
 
 namespace offroad {

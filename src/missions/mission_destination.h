@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "missions/mission.h"
 #include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"

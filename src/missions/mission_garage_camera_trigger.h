@@ -2,11 +2,6 @@
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
-namespace eng {
-class Animator;
-class Transform;
-}  // namespace eng
-
 namespace offroad {
 
 class MissionGarageEntryPoint;

@@ -4,7 +4,6 @@
 
 namespace eng {
 class Animator;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

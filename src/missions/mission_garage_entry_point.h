@@ -3,7 +3,6 @@
 #include "platform/core/object.h"
 
 namespace eng {
-class Animator;
 class Transform;
 }  // namespace eng
 

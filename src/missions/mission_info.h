@@ -1,7 +1,4 @@
 #pragma once
-#include <memory>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -10,10 +7,7 @@
 namespace eng {
 class GameObject;
 class Image;
-class Sprite;
 class Text;
-class Transform;
-class Prefab;
 }  // namespace eng
 
 namespace offroad {

@@ -1,7 +1,4 @@
 #pragma once
-#include <string>
-#include <vector>
-
 #include "missions/cargo_point.h"
 #include "missions/mission.h"
 #include "missions/mission_points.h"
@@ -10,9 +7,7 @@
 #include "platform/core/routine.h"
 
 namespace eng {
-class Animator;
 class Collider;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

@@ -1,14 +1,8 @@
 #pragma once
-#include <string>
 #include <vector>
 
-#include "missions/mission.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-
-namespace eng {
-class Transform;
-}
 
 namespace offroad {
 

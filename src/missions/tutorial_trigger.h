@@ -1,17 +1,10 @@
 #pragma once
-#include <string>
-#include <vector>
-
-#include "missions/mission.h"
 #include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
 
 namespace eng {
-class Animator;
 class Collider;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

@@ -1,18 +1,9 @@
 #pragma once
-#include <array>
-#include <memory>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
-class Button;
-class GameObject;
 class Image;
-class Prefab;
-class RectTransform;
-class Sprite;
 class Text;
 }  // namespace eng
 

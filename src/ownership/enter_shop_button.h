@@ -1,14 +1,9 @@
 #pragma once
-#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
-class Animator;
 class Behaviour;
-class Collider;
-class GameObject;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

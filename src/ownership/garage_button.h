@@ -1,16 +1,10 @@
 #pragma once
-#include <memory>
-#include <vector>
-
-#include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
 class GameObject;
 class Image;
-class Prefab;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

@@ -1,19 +1,12 @@
 #pragma once
-#include <string>
 #include <vector>
 
 #include "missions/mission_points.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/math/mathf.h"
 
 namespace eng {
-class Button;
 class Collider;
-class GameObject;
-class Image;
-class Slider;
-class Text;
 }  // namespace eng
 
 namespace offroad {

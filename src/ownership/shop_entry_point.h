@@ -4,11 +4,8 @@
 #include "platform/core/object.h"
 
 namespace eng {
-class Animator;
 class Behaviour;
 class Collider;
-class GameObject;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

@@ -3,14 +3,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/core/routine.h"
-#include "platform/math/mathf.h"
 #include "vehicle/modules/transmission.h"
-#include "vehicle/vehicle_common.h"
 
 namespace eng {
 class GameObject;
-class Transform;
 }  // namespace eng
 
 namespace offroad {

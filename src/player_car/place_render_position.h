@@ -11,7 +11,6 @@ namespace eng {
 class GameObject;
 class Material;
 class Collider;
-class Prefab;
 }  // namespace eng
 
 namespace offroad {

@@ -1,18 +1,6 @@
 #pragma once
-#include <memory>
-
 #include "platform/core/component.h"
-#include "platform/core/layers.h"
 #include "platform/core/object.h"
-#include "platform/math/mathf.h"
-#include "vehicle/vehicle_common.h"
-
-namespace eng {
-class GameObject;
-class Material;
-class Collider;
-class Prefab;
-}  // namespace eng
 
 namespace offroad {
 

@@ -1,18 +1,6 @@
 #pragma once
-#include <functional>
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/math/mathf.h"
-#include "platform/ui/controls.h"
-#include "vehicle/vehicle_common.h"
-
-namespace eng {
-class GameObject;
-class Graphic;
-class RectTransform;
-}  // namespace eng
 
 namespace offroad {
 

@@ -1,9 +1,5 @@
 #pragma once
-#include <functional>
-#include <map>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"

@@ -1,12 +1,6 @@
 #pragma once
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-
-namespace eng {
-class GameObject;
-}
 
 namespace offroad {
 

@@ -1,11 +1,8 @@
 #pragma once
-#include <vector>
-
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
-class Slider;
 class Text;
 }  // namespace eng
 

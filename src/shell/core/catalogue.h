@@ -4,7 +4,6 @@
 // record and in analytics, so entries are only ever appended.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/math/mathf.h"
 
