@@ -71,6 +71,15 @@ bool DrivePilot::Step(const CarPoseSource& car, double now, std::string& error) 
   }
   const bool last = queue_.size() == 1;
   const float speed = pose.speed;
+  // Driven into a venue, which took the car: a player's hands leave the
+  // keys there, and the drive has done what it was for.
+  if (pose.taken) {
+    eng::Log::Info("script line " + std::to_string(a.line) +
+                   Fmt(": drive-to %.1f %.1f: the car was taken in by a venue after %.1f s", a.x, a.z, now - d.started));
+    queue_.pop_front();
+    Release();
+    return true;
+  }
   if ((last && dist < kStopRadius && std::fabs(speed) < 0.5f) || (!last && dist < kPassRadius)) {
     eng::Log::Info("script line " + std::to_string(a.line) +
                    Fmt(": drive-to %.1f %.1f: arrived after %.1f s", a.x, a.z, now - d.started));

@@ -17,6 +17,7 @@ struct CarPose {
   float x = 0, y = 0, z = 0;
   float forwardX = 0, forwardZ = 1;
   float speed = 0;  // along forward, m/s
+  bool taken = false;  // a venue has the car: the player's drive there is over
 };
 using CarPoseSource = std::function<bool(CarPose&)>;
 

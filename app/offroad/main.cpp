@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
     if (!clock.empty()) line += (line.empty() ? "" : " ") + clock;
     return line;
   };
-  opt.playerCar = [](float& x, float& y, float& z, float& fx, float& fz, float& speed) {
+  opt.playerCar = [](float& x, float& y, float& z, float& fx, float& fz, float& speed, bool& taken) {
     offroad::PlayerCarPose p;
     if (!offroad::ReadPlayerCarPose(p)) return false;
-    x = p.x, y = p.y, z = p.z, fx = p.forwardX, fz = p.forwardZ, speed = p.speed;
+    x = p.x, y = p.y, z = p.z, fx = p.forwardX, fz = p.forwardZ, speed = p.speed, taken = p.inVenue;
     return true;
   };
   opt.teleport = offroad::TeleportPlayerCar;

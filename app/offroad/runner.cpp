@@ -359,7 +359,7 @@ int Run(const Options& opt, FrontEnd* fe) {
   pb.teleport = opt.teleport;
   CarPoseSource carPose;
   if (opt.playerCar)
-    carPose = [&](CarPose& p) { return opt.playerCar(p.x, p.y, p.z, p.forwardX, p.forwardZ, p.speed); };
+    carPose = [&](CarPose& p) { return opt.playerCar(p.x, p.y, p.z, p.forwardX, p.forwardZ, p.speed, p.taken); };
   int frame = 0;
   double sinceStatus = 0;
   // A window runs until it is closed, and a script until its last line has

@@ -30,7 +30,8 @@ struct Options {
   // (the game sets it; the runner knows no cars or clocks).
   std::function<std::string()> status;
   // The player's car for drive-to and teleport, supplied by the game.
-  std::function<bool(float& x, float& y, float& z, float& forwardX, float& forwardZ, float& speed)> playerCar;
+  // `taken`: a venue (shop, garage, car service) has the car.
+  std::function<bool(float& x, float& y, float& z, float& forwardX, float& forwardZ, float& speed, bool& taken)> playerCar;
   std::function<bool(float x, float z, std::string& error)> teleport;
 };
 

@@ -46,6 +46,7 @@ class Host final : public VehicleHost {
   void AddRacePenalty() override {
     if (RaceTimer::current) RaceTimer::current->AddPenalty();
   }
+  bool PlayerMayDrive() const override { return !MainGameManager::obj || MainGameManager::gameWasStarted; }
   int TouchInputType() const override { return MobileInputManager::obj ? int(MobileInputManager::obj->inputType) : -1; }
   int CurrentCamera() const override { return CameraChanger::obj ? CameraChanger::obj->currentCamera : -1; }
   bool DontPaint() const override { return MainGameManager::obj && MainGameManager::obj->dontPaint; }

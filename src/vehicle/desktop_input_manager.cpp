@@ -7,6 +7,7 @@
 #include "platform/log/log.h"
 #include "platform/render/screen.h"
 #include "vehicle/vehicle_changer.h"
+#include "vehicle/vehicle_host.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad {
@@ -94,6 +95,8 @@ void DesktopInputManager::Update() {
       break;
     }
   }
+  // Behind the start screen the keys do not drive: no finger could.
+  if (VehicleHost::current && !VehicleHost::current->PlayerMayDrive()) horizontal = vertical = 0;
   // Keys drive while they are held and once more to let go, so a scene that
   // also has touch controls keeps what the touch controls set in between.
   const bool driving = horizontal != 0 || vertical != 0;
@@ -104,8 +107,12 @@ void DesktopInputManager::Update() {
   keysDriving_ = driving;
 
   if (Pressed("EngineStartStop", int(eng::KeyCode::E))) vc->engine.Toggle();
-  in.SetHandbrake(Has("Handbrake") ? Mathf::Clamp01(Input::GetAxis("Handbrake"))
-                                   : (Input::GetKey(eng::KeyCode::Space) ? 1.0f : 0.0f));
+  // The handbrake likewise: held, and once to let go, so the touch side's
+  // hold of the car (a race's end) stands while the key is up.
+  const float handbrake = Has("Handbrake") ? Mathf::Clamp01(Input::GetAxis("Handbrake"))
+                                           : (Input::GetKey(eng::KeyCode::Space) ? 1.0f : 0.0f);
+  if (handbrake > 0 || handbrakeHeld_) in.SetHandbrake(handbrake);
+  handbrakeHeld_ = handbrake > 0;
   if (!vc->transmission.automaticClutch) {
     if (Has("Clutch")) {
       in.SetClutch(Mathf::Clamp01(Input::GetAxis("Clutch")));

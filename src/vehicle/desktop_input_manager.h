@@ -47,6 +47,7 @@ class DesktopInputManager : public eng::Behaviour {
   std::vector<std::string> axes_;
   bool warnedFlip_ = false;
   bool keysDriving_ = false;  // steering or pedal keys were held last frame
+  bool handbrakeHeld_ = false;  // the handbrake key was held last frame
 };
 
 float GetMouseHorizontal();

@@ -35,6 +35,10 @@ class VehicleHost {
   // Timer.obj.addPenalty = true, when a race timer exists.
   virtual void AddRacePenalty() {}
 
+  // Play was pressed (MainGameManager.gameWasStarted, where the scene has a
+  // MainGameManager): behind the start screen the keys do not drive, as no
+  // finger could.
+  virtual bool PlayerMayDrive() const { return true; }
   // MobileInputManager.obj.inputType (0 tilt, 1 wheel, 2 buttons), -1 without one.
   virtual int TouchInputType() const { return -1; }
   // CameraChanger.obj.currentCamera, -1 without a camera changer.

@@ -28,6 +28,7 @@ bool ReadPlayerCarPose(PlayerCarPose& out) {
   const eng::Rigidbody* rb = vc->body();
   const Vector3 v = rb ? rb->velocity() : Vector3(0, 0, 0);
   out.speed = v.x * f.x + v.y * f.y + v.z * f.z;
+  out.inVenue = PlayerCar::InVenue();
   return true;
 }
 

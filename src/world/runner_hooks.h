@@ -9,6 +9,7 @@ struct PlayerCarPose {
   float x = 0, y = 0, z = 0;
   float forwardX = 0, forwardZ = 1;
   float speed = 0;  // m/s along the car's forward, negative when reversing
+  bool inVenue = false;  // the shop, the home garage or the car service has it
 };
 
 // False when no player's car exists.

@@ -47,8 +47,9 @@ struct CarOnGround {
     spec.garage = garage;
     // The venue rules need the game's manager; without one they are the racing scene's.
     if (garage) spec.extra.push_back(json::parse(R"({"id": 31, "name": "MainGameManager", "components": [{"type": "MainGameManager"}]})"));
+    // As on the game's spawner: the keys' manager runs after the touch one.
     spec.extra.push_back(json::parse(R"({"id": 30, "name": "Touch", "components": [
-        {"type": "MobileInputManager", "vehicleChanger": "@4"}]})"));
+        {"type": "MobileInputManager", "vehicleChanger": "@4"}, {"type": "DesktopInputManager", "vehicleChanger": "@4"}]})"));
     spec.store = [store] {
       keys::TutorialPassed.Set();
       keys::FuelLevel.Set(30);
@@ -95,6 +96,12 @@ TEST(TouchInput, ButtonsShareOneAxisAndSteeringButtonsCancel) {
   m->ThrottleDown();
   car.world->Frames(1);
   EXPECT_EQ(car.vc->input.vertical, 0);
+  EXPECT_EQ(car.vc->input.handbrake, 1) << "the keys' manager leaves the hold alone while space is up";
+  // Space pressed and let go: the hold is back the frame after.
+  eng::InputFeed::SetKey(eng::KeyCode::Space, true);
+  car.world->Frames(1);
+  eng::InputFeed::SetKey(eng::KeyCode::Space, false);
+  car.world->Frames(2);
   EXPECT_EQ(car.vc->input.handbrake, 1);
 }
 

@@ -15,6 +15,9 @@
 #include "shell/main_game_manager.h"
 #include "shell/player_level_controller.h"
 #include "shell_fixture.h"
+#include "platform/input/input.h"
+#include "player_car/spawn_car.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace offroad {
 namespace {
@@ -148,8 +151,21 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   EXPECT_FALSE(Shown("Canvas/StartScreen/LanguagePanel"));
   EXPECT_TRUE(Shown("Canvas/HUD/OpenBigMapButton")) << "the world resumed behind the start screen";
   EXPECT_TRUE(MainGameManager::obj->alreadyInitiated);
+  // The car behind the start screen does not drive on the keys, as no finger
+  // could drive it there.
+  ASSERT_TRUE(SpawnCar::obj && SpawnCar::obj->vc);
+  VehicleController* car = SpawnCar::obj->vc;
+  InputFeed::SetKey("up", true);
+  sw.Frames(30);
+  EXPECT_EQ(car->input.vertical, 0) << "no throttle behind the start screen";
+  InputFeed::SetKey("up", false);
+  sw.Frames(1);
   ASSERT_TRUE(Tap("Canvas/StartScreen/PlayButton"));
   sw.Frames(1);
+  InputFeed::SetKey("up", true);
+  sw.Frames(2);
+  EXPECT_GT(car->input.vertical, 0) << "the keys drive once the game is on";
+  InputFeed::SetKey("up", false);
   int spawns = 0;
   for (auto& l : log.lines()) spawns += l.message.find("car spawned") != std::string::npos;
   EXPECT_EQ(spawns, 1) << "Play does not resume the world a second time";
