@@ -1,4 +1,6 @@
 #pragma once
+// One cargo slot of the car and the box it holds, made from the employer's box
+// template unless a name is given.
 #include <string>
 
 #include "missions/mission.h"

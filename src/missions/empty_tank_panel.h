@@ -1,4 +1,6 @@
 #pragma once
+// The tank mini-game at a Vinnie fuel checkpoint: held down, the truck's tank
+// empties.
 #include "missions/tank_panel.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"

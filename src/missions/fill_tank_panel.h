@@ -1,4 +1,5 @@
 #pragma once
+// The tank mini-game of the fill-tank run: held down, the tank fills.
 #include "missions/tank_panel.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"

@@ -1,4 +1,6 @@
 #pragma once
+// A checkpoint the car reaches in order; it passes when the car stands (nearly)
+// still inside, loading cargo or running a story step.
 #include <string>
 
 #include "missions/cargo_point.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The completion notice; when its animation ends, the tutorial panel, level-up
+// or toy that follows.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Where a mission completes, once the car stands (nearly) still inside.
 #include <string>
 #include <vector>
 

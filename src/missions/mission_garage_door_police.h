@@ -1,4 +1,5 @@
 #pragma once
+// The police garage's door: its collider follows the door's animation events.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

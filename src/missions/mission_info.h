@@ -1,4 +1,6 @@
 #pragma once
+// The accept panel: the mission's text typed out, its reward, and its trunk and
+// level gates.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"

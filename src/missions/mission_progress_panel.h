@@ -1,4 +1,5 @@
 #pragma once
+// The presents progress panel, and the tutorial panel that follows it.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Where a waiting character offers a mission; the accept panel opens while the
+// car is inside.
 #include "missions/cargo_point.h"
 #include "missions/mission.h"
 #include "missions/mission_points.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The task list: the active missions at their current step, then the offers
+// with what they need.
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// One car of the home garage's list; pressing it takes that car.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

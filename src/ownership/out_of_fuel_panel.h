@@ -1,4 +1,6 @@
 #pragma once
+// The out-of-fuel rescue: fuel for gems, or the car towed to the nearest gas
+// station or back to its start.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

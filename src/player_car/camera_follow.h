@@ -1,4 +1,5 @@
 #pragma once
+// The chase camera: behind and above the car, pulled round by the drag area.
 #include "platform/core/component.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"

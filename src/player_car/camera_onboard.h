@@ -1,4 +1,6 @@
 #pragma once
+// The cabin camera: it sways with the car's accelerations and turns with the
+// drag area.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/mathf.h"

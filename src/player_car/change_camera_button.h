@@ -1,4 +1,6 @@
 #pragma once
+// The HUD button that cycles the car's cameras; its icon shows the stored
+// choice.
 #include <memory>
 
 #include "platform/core/component.h"

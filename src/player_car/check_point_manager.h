@@ -1,4 +1,6 @@
 #pragma once
+// The spawn placeholders (the first carries the saved pose) and the racing
+// checkpoints.
 #include <vector>
 
 #include "platform/core/component.h"

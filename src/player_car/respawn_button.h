@@ -1,4 +1,6 @@
 #pragma once
+// The HUD button that starts putting a stuck car back, and the one that cancels
+// it.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

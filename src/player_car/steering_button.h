@@ -1,4 +1,5 @@
 #pragma once
+// A left or right steering button of the touch controls.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

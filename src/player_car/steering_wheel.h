@@ -1,4 +1,6 @@
 #pragma once
+// The on-screen steering wheel: turned by a finger, back to the centre when let
+// go.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/mathf.h"

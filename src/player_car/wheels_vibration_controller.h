@@ -1,4 +1,5 @@
 #pragma once
+// The haptic pulse when a wheel's suspension hits its end stops.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
