@@ -1,5 +1,7 @@
 #include "ownership/car_service_controller.h"
 
+#include "services/achievements.h"
+
 #include <cstdio>
 #include <string>
 
@@ -85,6 +87,7 @@ void CarServiceController::BuyUpgrade(UpgradeKind kind, int level) {
     CoinsController::obj->SubtractCoins(cost);
   else
     keys::PlayerCoinsAmount.Set(coins - cost);
+  Achievements::UpgradeBought();
   // The level's own factor replaces the one before; it does not multiply.
   const float factor = Factor(*u, kind, level);
   if (kind == UpgradeKind::Wheels) {

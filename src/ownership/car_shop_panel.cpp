@@ -1,5 +1,7 @@
 #include "ownership/car_shop_panel.h"
 
+#include "services/achievements.h"
+
 #include <string>
 
 #include "missions/missions_controller.h"
@@ -202,6 +204,7 @@ void CarShopPanel::BuyCar() {
 }
 
 void CarShopPanel::ProcessCarPurchase() {
+  Achievements::CarPurchased();
   keys::PurchasedCar.Set(selectedCar, 1);
   const auto* cars = ownership::Catalogue();
   const int count = cars ? int(cars->size()) : 0;

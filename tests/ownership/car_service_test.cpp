@@ -1,6 +1,9 @@
 // Upgrade prices, their order, and what they do to the car.
 #include <gtest/gtest.h>
 
+#include "platform/services/games_service.h"
+#include "services/achievements.h"
+
 #include "ownership/car_service_controller.h"
 #include "ownership_fixture.h"
 #include "player_car/vehicle_upgrade_and_setup.h"
@@ -37,6 +40,9 @@ struct ServiceWorld : ShopWorld {
 
 TEST(CarService, EngineLevelsAreBoughtInOrderAndEachReplacesTheFactor) {
   ServiceWorld w;
+  eng::LocalGamesService& games = *eng::LocalGamesService::Current();
+  games.Authenticate(nullptr);
+  w.world.Frames(1);
   w.Wallet(20000, 0);
   w.service->UpdateButtonsEngineUpgrade();
   EXPECT_EQ(w.mgr->engineUpgradesPrices[1]->text, "3000");
@@ -62,6 +68,9 @@ TEST(CarService, EngineLevelsAreBoughtInOrderAndEachReplacesTheFactor) {
   w.service->ApplyEngineUpgrade(3);
   EXPECT_EQ(keys::PlayerCoinsAmount.Get(), 9500);
   EXPECT_FALSE(w.mgr->engineUpgradesButtons[2]->interactable);
+  // Each of the three purchases, and nothing refused, is a step of the upgrade achievement.
+  w.world.Frames(1);
+  EXPECT_EQ(games.achievementSteps().at(Achievements::upgradeId), 3);
 }
 
 TEST(CarService, ShortOfCoinsShowsTheMissingAmount) {

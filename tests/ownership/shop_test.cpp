@@ -1,6 +1,9 @@
 // The shop's purchase rules, list and first visit on a catalogue built in code.
 #include <gtest/gtest.h>
 
+#include "platform/services/games_service.h"
+#include "services/achievements.h"
+
 #include "ownership/ownership_rules.h"
 #include "platform/services/analytics.h"
 #include "ownership_fixture.h"
@@ -122,12 +125,18 @@ TEST(Shop, OwnershipIsOneRuleForEveryReader) {
   w.panel->UpdateButtonsData();
   EXPECT_EQ(w.panel->selectedCar, 4);
   EXPECT_EQ(w.panel->preferredSelectedCar, -1);
-  // The purchase's "CarsBought" counts the 2 as well.
+  // The purchase's "CarsBought" counts the 2 as well, and the purchase is a
+  // step of the car-purchase achievement.
   auto analytics = std::make_shared<eng::LocalAnalytics>();
   eng::IAnalytics::Set(analytics);
+  eng::LocalGamesService& games = *eng::LocalGamesService::Current();
+  games.Authenticate(nullptr);
+  w.world.Frames(1);
   w.Wallet(100000, 0);
   w.panel->selectedCar = 1;
   w.panel->BuyCar();
+  w.world.Frames(1);
+  EXPECT_EQ(games.achievementSteps().at(Achievements::carPurchaseId), 1);
   EXPECT_EQ(analytics->userProperties().at("CarsBought"), "3");
   ASSERT_FALSE(analytics->events().empty());
   EXPECT_EQ(analytics->events().back().name, "CarBuying");

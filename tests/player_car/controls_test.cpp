@@ -21,6 +21,7 @@
 #include "ownership/garage_camera_trigger.h"
 #include "shell/core/keys.h"
 #include "shell/mobile_controls_panel.h"
+#include "shell/main_game_manager.h"
 #include "shell/my_real_time_played.h"
 #include "vehicle/vehicle_changer.h"
 #include "vehicle/vehicle_controller.h"
@@ -273,9 +274,18 @@ TEST(Cameras, ReverseViewReadsTheCameraOwnCarAndNoCarIsNotReversing) {
   EXPECT_TRUE(CameraFollow::Reversing(car.vc));
   car.vc->forwardVelocity = -2;
   EXPECT_FALSE(CameraFollow::Reversing(car.vc));
-  // With the spawner's car cleared (shop entry), the chase camera still steps.
+  // With the spawner's car cleared (shop entry), the chase camera reads the
+  // car it follows: rolling back, it turns to the reverse view.
   SpawnCar::obj->vc = nullptr;
-  car.world->Frames(3);
+  CameraFollow* f = CameraFollow::obj;
+  ASSERT_TRUE(f);
+  eng::Rigidbody* rb = car.vc->body();
+  ASSERT_TRUE(rb);
+  for (int i = 0; i < 60; ++i) {
+    rb->SetVelocity(car.vc->transform()->forward() * -5.0f);
+    car.world->Frames(1);
+  }
+  EXPECT_GT(f->timerForReverse, 0.5f) << "its own car is reversing";
 }
 
 TEST(Cameras, ChaseCameraSitsBehindAndAboveAndRisesForMoveCar) {
@@ -355,9 +365,20 @@ TEST(MoveCar, PressPlaceApplyAndCancelWithTheRaceClock) {
 
 TEST(MoveCar, ThePressLiftsOnlyThePauseOfItsOwnHint) {
   eng::testing::ScopedWorld w{eng::InstallPhysics};
+  auto* mgm = GameObject::Create("MainGameManager")->AddComponent<MainGameManager>();
+  GameObject* hint = GameObject::Create("MoveCarHintTutorialPanel");
+  mgm->moveCarHintTutorialPanel = hint;
+  hint->SetActive(false);
   eng::Time::timeScale = 0;  // paused by an ad, not by the hint
   RespawnButton().RespawnCar();
   EXPECT_EQ(eng::Time::timeScale, 0);
+  EXPECT_TRUE(VehicleReset::moveCar);
+  // The hint's own pause: the press puts the hint away and the game runs on.
+  VehicleReset::moveCar = false;
+  hint->SetActive(true);
+  RespawnButton().RespawnCar();
+  EXPECT_EQ(eng::Time::timeScale, 1);
+  EXPECT_FALSE(hint->activeSelf());
   EXPECT_TRUE(VehicleReset::moveCar);
 }
 

@@ -241,9 +241,10 @@ TEST(SpawnCar, ActiveMissionsReloadTheirCargoAndPassengers) {
   spec.missionTable[5] = {{"employer", "Farmer"}, {"numberOfBoxes", 1}, {"numberOfBoxesCheckPoint", 1},
                           {"checkPoints", {"@2", "@2"}}};
   spec.missionTable[6] = {{"employer", "Vinnie"}, {"boxToActivateName", "OfficeBox"}, {"numberOfBoxes", 3}};
+  spec.missionTable[3] = {{"employer", "Citizen"}, {"hasPassenger", true}, {"passengerTemplateName", "Grandma"}};
   SpawnWorld w(spec);
   ASSERT_TRUE(w.loaded);
-  MissionsController::obj->activeMissionsIds = {4, 5, 6};
+  MissionsController::obj->activeMissionsIds = {3, 4, 5, 6};
   SpawnCar::obj->SpawnCarAtPosition();
   ASSERT_TRUE(BoxesController::obj);
   // Harbor 1, Farmer 1 + 1, Vinnie's named box once while it has no checkpoint.
@@ -252,6 +253,12 @@ TEST(SpawnCar, ActiveMissionsReloadTheirCargoAndPassengers) {
   EXPECT_EQ(loaded, 4);
   EXPECT_EQ(BoxesController::obj->boxes[3]->employer, E::Vinnie);
   EXPECT_TRUE(BoxesController::obj->boxesActivated);
+  // The passenger mission seats its passenger on the car's passenger seat.
+  BoxesController* boxes = BoxesController::obj;
+  ASSERT_TRUE(boxes->passengerSpawnPoint) << "the car template has a passenger seat";
+  ASSERT_TRUE(boxes->passenger);
+  EXPECT_EQ(boxes->passenger->transform()->parent(), boxes->passengerSpawnPoint.get());
+  EXPECT_FALSE(boxes->secondPassenger);
 }
 
 TEST(SpawnCar, NextDebugCarWrapsToTheFirst) {

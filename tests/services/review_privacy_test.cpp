@@ -133,21 +133,9 @@ TEST(Review, TheTutorialsEndAsksOnceAndASecondCopyGoes) {
   EXPECT_EQ(LocalInAppReview::Current()->requestCount(), 1);
 }
 
-TEST(Achievements, EachCallSiteAddsOneStep) {
-  eng::testing::ScopedWorld w;
-  LocalGamesService& g = *LocalGamesService::Current();
-  g.Authenticate(nullptr);
-  w.Frames(1);
-  Achievements::CarPurchased();
-  Achievements::UpgradeBought();
-  Achievements::UpgradeBought();
-  Achievements::TreasureFound();
-  Achievements::RaceFinished();
-  w.Frames(1);
-  EXPECT_EQ(g.achievementSteps().at(Achievements::carPurchaseId), 1);
-  EXPECT_EQ(g.achievementSteps().at(Achievements::upgradeId), 2);
-  EXPECT_EQ(g.achievementSteps().at(Achievements::treasureId), 1);
-  EXPECT_EQ(g.achievementSteps().at(Achievements::finishId), 1);
+// The call sites are tested where they are (the shop, the car service, the
+// finish line); here, that the iOS names follow the Android ones.
+TEST(Achievements, TheIosIdentifiersAreTheAndroidOnesWithTheirPrefix) {
   EXPECT_EQ(GameCenterAchievements::CarPurchaseAchievementId(), "grp." + Achievements::carPurchaseId);
 }
 

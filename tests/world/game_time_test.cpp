@@ -114,8 +114,8 @@ TEST_F(GameTimeTest, LightsSwitchOncePerCrossing) {
     if (clock->lightsOn != wasOn) {
       (clock->lightsOn ? ons : offs)++;
       const float edge = clock->lightsOn ? 560.0f : 220.0f;
-      EXPECT_GE(std::fabs(clock->_timeOfDay - edge), 0.0f);
-      EXPECT_LT(std::fabs(clock->_timeOfDay - edge), 0.05f) << "switched on the edge";
+      EXPECT_GE(clock->_timeOfDay, edge) << "not before the edge";
+      EXPECT_LT(clock->_timeOfDay - edge, 0.05f) << "on the first frame past it";
     }
     wasOn = clock->lightsOn;
   }
