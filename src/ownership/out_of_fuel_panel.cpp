@@ -84,7 +84,7 @@ void OutOfFuelPanel::EvacuateCarToNearestGasStation() {
       const float d = eng::Vec3::Distance(s->position(), at);
       if (d < bestD) bestD = d, best = s.get();  // ties keep the earlier station
     }
-    if (best) venue::PlaceCar(car, *best);
+    if (best) venue::PlaceCarOnGround(car, *best);
   }
   venue::RestoreCarSettingsButton();
   eng::IAnalytics::Get().LogEvent("EvacuateToGasStation");

@@ -1,5 +1,7 @@
 #include "ownership/venue_links.h"
 
+#include <algorithm>
+
 #include "cloud/synchronization_manager.h"
 #include "missions/mission_links.h"
 #include "ownership/test_drive_controller.h"
@@ -15,6 +17,7 @@
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/wheel_controller.h"
 
 namespace offroad::venue {
 
@@ -76,6 +79,36 @@ void PlaceCar(eng::GameObject* car, const eng::Transform& pose) {
     rb->WakeUp();
     rb->SetIsKinematic(false);
   }
+  eng::Physics::SyncTransforms();
+}
+
+void PlaceCarOnGround(eng::GameObject* car, const eng::Transform& pose) {
+  if (!car) return;
+  const eng::Vector3 at = pose.position();
+  float ground = at.y;
+  eng::Rigidbody* rb = car->GetComponent<eng::Rigidbody>();
+  for (const eng::RaycastHit& h : eng::Physics::RaycastAll(at + eng::Vector3(0, 100, 0), eng::Vector3(0, -1, 0), 200,
+                                                          eng::Physics::DefaultRaycastLayers,
+                                                          eng::QueryTriggerInteraction::Ignore)) {
+    if (rb && h.rigidbody.get() == rb) continue;  // the car itself, towed from close by
+    ground = h.point.y;
+    break;
+  }
+  PlaceCar(car, pose);
+  // Lift the body so the lowest tyre, its spring let right out, just meets
+  // the ground: the car settles onto its springs instead of out of the ground.
+  float lift = 0;
+  for (WheelController* wc : car->GetComponentsInChildren<WheelController>(true)) {
+    const float bottom = wc->transform()->position().y - at.y - wc->spring.maxLength - wc->radius();
+    lift = std::max(lift, -bottom);
+  }
+  if (rb) {
+    rb->SetIsKinematic(true);
+    rb->SetVelocity(eng::Vector3(0, 0, 0));
+    rb->SetAngularVelocity(eng::Vector3(0, 0, 0));
+  }
+  car->transform()->SetPosition(eng::Vector3(at.x, ground + lift + 0.02f, at.z));
+  if (rb) rb->SetIsKinematic(false);
   eng::Physics::SyncTransforms();
 }
 

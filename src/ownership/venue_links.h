@@ -32,5 +32,8 @@ void TimedInterstitial();
 void WatchInterstitial();
 // Stops a car dead where it stands and puts it at a pose (the tows).
 void PlaceCar(eng::GameObject* car, const eng::Transform& pose);
+// The same, standing on its wheels on whatever lies under the pose (the
+// pose's own height is the ground's, which would put the body into it).
+void PlaceCarOnGround(eng::GameObject* car, const eng::Transform& pose);
 
 }  // namespace offroad::venue

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "missions/missions_controller.h"
+#include "ownership/venue_links.h"
 #include "platform/core/gameobject.h"
 #include "platform/log/log.h"
 #include "platform/core/resources.h"
@@ -19,6 +20,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/physics/install.h"
 #include "platform/render/material.h"
 #include "platform/render/light.h"
@@ -229,6 +231,34 @@ TEST(OpenWorld, GeneratorReproducesTheCommittedFiles) {
   }
   EXPECT_FALSE(worldgen::Generate("{\"seed\": 1}", files, error));
   EXPECT_FALSE(error.empty());
+}
+
+// The free tow puts the car at a station on its wheels, not into the ground
+// the station's anchor marks: it stays where it was put, on all four wheels.
+TEST(OpenWorld, TowedCarStandsOnTheGroundAtEachStation) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  std::string error;
+  ASSERT_TRUE(LoadScene("OpenWorld", &error)) << error;
+  auto* vc = eng::FindObjectOfType<VehicleController>();
+  ASSERT_TRUE(vc);
+  sw.Seconds(1.0);
+  for (const char* s : {"GasStation0", "GasStation1", "GasStation2"}) {
+    SCOPED_TRACE(s);
+    GameObject* station = One(std::string("BigMap/Venues/GasStations/") + s);
+    ASSERT_TRUE(station);
+    venue::PlaceCarOnGround(vc->gameObject(), *station->transform());
+    const eng::Vector3 placed = vc->transform()->position();
+    EXPECT_GT(placed.y, station->transform()->position().y + 0.3f) << "lifted clear of the ground";
+    float fastest = 0;
+    for (int i = 0; i < 180; ++i) {
+      sw.Frames(1, 1.0 / 60.0);
+      fastest = std::max(fastest, eng::Vec3::Magnitude(vc->body()->velocity()));
+    }
+    const eng::Vector3 now = vc->transform()->position();
+    EXPECT_LT(std::hypot(now.x - placed.x, now.z - placed.z), 0.2f) << "rolled away";
+    EXPECT_LT(fastest, 2.0f) << "bounced";
+    EXPECT_EQ(vc->groundedCount, 4);
+  }
 }
 
 // The drivability check names each way a car gets stuck or drowned, on the
