@@ -7,6 +7,7 @@
 #include "ownership/venue_links.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/resources.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
@@ -14,6 +15,7 @@
 #include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
+#include "shell/fade_image.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad {
@@ -35,6 +37,7 @@ void CarServiceEntryPoint::OnTriggerEnter(eng::Collider* other) {
 void CarServiceEntryPoint::OnTriggerExit(eng::Collider* other) { car_.Exit(other); }
 
 void CarServiceEntryPoint::Update() {
+  Waits();
   // Left in front of the door, inside the trigger: it serves again once the car drove off.
   if (armed_ || !pointToSpawnCar) return;
   eng::GameObject* car = venue::PlayerCar();
@@ -51,32 +54,77 @@ void CarServiceEntryPoint::DriveIn() {
   if (inside_ || !m || !sc || !vc) return;
   inside_ = true;
   sc->inCarService = true;
-  if (CarServiceController::obj && CarServiceController::obj->doorAnimator)
-    CarServiceController::obj->doorAnimator->SetTrigger("CloseDoor");
-  venue::SetCarSettingsInteractable(false);
-  venue::SetMobileControlsShown(false);
-  if (carInServicePosition) venue::PlaceCar(venue::PlayerCar(), *carInServicePosition);
-  vc->input.SetHandbrake(1);
-  // Saved in front of the door with a full tank.
-  vc->fuel.amount = vc->fuel.capacity;
-  if (pointToSpawnCar) {
-    venue::SaveCarState(*pointToSpawnCar, 0, vc->fuel.capacity);
-    venue::MoveSpawnPoint();
+  eng::Animator* door = CarServiceController::obj ? CarServiceController::obj->doorAnimator.get() : nullptr;
+  if (door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor")) {
+    // An opening asked for while it stood open would still be pending and
+    // lift it again at once.
+    door->ResetTrigger("OpenDoor");
+    door->SetTrigger("CloseDoor");
   }
-  venue::MarkNeedSync();
-  if (FuelController::obj) FuelController::obj->HideNoFuel(false);
+  // Held where it stopped while the door comes down.
+  heldType_ = vc->transmission.transmissionType;
+  vc->transmission.transmissionType = TransmissionType::Manual;
+  vc->transmission.SetGear(0);
+  vc->input.SetHandbrake(1);
+  venue::SetMobileControlsShown(false);
+  Show(meshRenderer.get(), false);
+  waitToCloseDoor = true;
+  armed_ = false;
   Show(m->map.get(), false);
-  Show(m->carServiceMenu.get(), true);
-  if (CarServiceController* s = CarServiceController::obj.get()) {
-    s->UpdateButtonsWheelUpgrade();
-    s->UpdateButtonsEngineUpgrade();
+  venue::SetCarSettingsInteractable(false);
+}
+
+void CarServiceEntryPoint::Waits() {
+  if (waitToCloseDoor) {
+    eng::Animator* door = CarServiceController::obj ? CarServiceController::obj->doorAnimator.get() : nullptr;
+    if (door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor")) return;
+    if (FadeImage* f = FadeImage::obj.get()) {
+      f->gameObject()->SetActive(true);
+      f->fadedIn = false;
+      f->FadeIn();
+    }
+    if (carInServicePosition) venue::PlaceCar(venue::PlayerCar(), *carInServicePosition);
+    waitToCloseDoor = false;
+    waitToFadeIn = true;
+    VehicleController* vc = venue::PlayerVehicle();
+    const float full = vc ? vc->fuel.capacity : 0;
+    if (vc) vc->fuel.amount = full;
+    // A game closed in the service resumes on the lift, full.
+    if (pointToSaveCar) {
+      venue::SaveCarState(*pointToSaveCar, 1, full);
+      venue::MoveSpawnPoint();
+    }
+    venue::MarkNeedSync();
+    eng::Resources::UnloadUnusedAssets();
+    if (FuelController::obj) FuelController::obj->HideNoFuel(false);
+  }
+  if (waitToFadeIn) {
+    FadeImage* f = FadeImage::obj.get();
+    if (f && !f->fadedIn) return;
+    waitToFadeIn = false;
+    if (f) {
+      f->fadedIn = false;
+      f->fadedOut = false;
+      f->FadeOut();
+    }
+    waitToFadeOut = true;
+  }
+  if (waitToFadeOut) {
+    FadeImage* f = FadeImage::obj.get();
+    if (f && !f->fadedOut) return;
+    waitToFadeOut = false;
+    if (MainGameManager* m = MainGameManager::obj.get()) Show(m->carServiceMenu.get(), true);
+    if (CarServiceController* s = CarServiceController::obj.get()) {
+      s->UpdateButtonsWheelUpgrade();
+      s->UpdateButtonsEngineUpgrade();
+    }
   }
 }
 
 void CarServiceEntryPoint::OpenDoor() {
   MainGameManager* m = MainGameManager::obj.get();
   SpawnCar* sc = SpawnCar::obj.get();
-  if (!inside_ || !m || !sc) return;
+  if (!inside_ || !m || !sc || waitToCloseDoor || waitToFadeIn || waitToFadeOut) return;
   inside_ = false;
   armed_ = false;
   Show(m->carServiceMenu.get(), false);
@@ -88,8 +136,10 @@ void CarServiceEntryPoint::OpenDoor() {
   sc->inCarService = false;
   if (VehicleController* vc = venue::PlayerVehicle()) {
     vc->input.SetHandbrake(0);
+    vc->transmission.transmissionType = heldType_;
     vc->fuel.amount = vc->fuel.capacity;
   }
+  Show(meshRenderer.get(), true);
   venue::WatchInterstitial();
   if (MissionsController::obj && MissionsController::obj->IsMissionActive(2)) {
     Show(m->laundryTutorialPanel0.get(), true);

@@ -81,6 +81,12 @@ TEST(Economy, RefuelsTestDrivesBuysSwitchesCarsAndUpgradesTheEngine) {
   EXPECT_EQ(IntKey(r.store, "EngineUpgrade10"), 1) << r.log;
   EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 11000);
   EXPECT_NE(r.log.find("car service: engine level 1, max power"), std::string::npos) << r.log;
+  // Saved behind the fade at the service's save point, a metre up, with a full tank.
+  auto number = [&](const char* key) { return r.store.contains(key) ? r.store[key]["value"].get<double>() : -1e9; };
+  EXPECT_DOUBLE_EQ(number("SavedCarPositionX"), -70);
+  EXPECT_DOUBLE_EQ(number("SavedCarPositionY"), 7.5);
+  EXPECT_DOUBLE_EQ(number("SavedCarPositionZ"), -157);
+  EXPECT_DOUBLE_EQ(number("FuelLevel"), 45);
   fs::remove_all(data);
 }
 
