@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   # sound: OpenAL Soft plays it; the clip generator encodes Ogg Vorbis
   libopenal-dev libvorbis-dev libogg-dev
+  # models: glTF through tinygltf
+  libtinygltf-dev
   # the window: SDL2, OpenGL through libepoxy (Mesa's software renderer where
   # there is no GPU), text shaping, fonts for every language, and Xvfb for
   # the window tests on machines without a screen
