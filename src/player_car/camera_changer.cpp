@@ -1,5 +1,7 @@
 #include "player_car/camera_changer.h"
 
+#include "player_car/character_hands_controller.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,6 +119,13 @@ void CameraChanger::CheckIfInside() {
   if (currentCamera >= 0 && currentCamera < int(vehicleCameras.size()) && vehicleCameras[size_t(currentCamera)])
     cis = vehicleCameras[size_t(currentCamera)]->GetComponent<CameraInsideVehicle>();
   insideVehicle = bool(cis);
+  // The cabin camera shows the driver's arms, every other view the driver.
+  if (CharacterHandsController* driver = CharacterHandsController::obj) {
+    if (insideVehicle)
+      driver->EnableHands();
+    else
+      driver->EnableCharacter();
+  }
 }
 
 void CameraChanger::CameraFollowEnable() {

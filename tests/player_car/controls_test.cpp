@@ -432,7 +432,9 @@ TEST(Upgrades, WheelSizeKeepsEachWheelsOwnRadiusAndScale) {
   WheelController* rear = car.vc->axles[1].leftWheel.wheelController;
   EXPECT_NEAR(front->tireRadius(), 0.37f * 1.1f, 1e-4);
   EXPECT_NEAR(rear->tireRadius(), 0.43f * 1.1f, 1e-4);
-  EXPECT_NEAR(rear->Visual()->transform()->localScale().y, 2 * 0.43f * 1.1f, 1e-3);
+  // Wheel models are made at their tyre's size, so the upgrade scales each by its factor.
+  EXPECT_NEAR(rear->Visual()->transform()->localScale().y, 1.1f, 1e-3);
+  EXPECT_NEAR(front->Visual()->transform()->localScale().x, 1.1f, 1e-3);
 }
 
 TEST(Upgrades, DrivetrainAndAssistsFromTheCarsKeys) {

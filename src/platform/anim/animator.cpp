@@ -5,7 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/anim/two_bone_ik.h"
+#include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/transform.h"
 #include "platform/core/time.h"
 #include "platform/log/log.h"
 
@@ -321,6 +324,56 @@ void Animator::Advance(float dt) {
     for (auto& comp : gameObject()->components())
       if (!comp->IsDestroying() && comp->enabled()) comps.push_back(comp.get());
     for (Component* comp : comps) comp->OnAnimatorIK(0);
+    ApplyIK();
+  }
+}
+
+namespace {
+Transform* FindActiveBone(Transform* t, std::string_view name) {
+  if (!t->gameObject()->activeInHierarchy()) return nullptr;
+  if (t->gameObject()->name == name) return t;
+  for (int i = 0; i < t->childCount(); ++i)
+    if (Transform* found = FindActiveBone(t->GetChild(i), name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+void Animator::ApplyIK() {
+  static const char* kBones[4][3] = {{"LeftUpperLeg", "LeftLowerLeg", "LeftFoot"},
+                                     {"RightUpperLeg", "RightLowerLeg", "RightFoot"},
+                                     {"LeftUpperArm", "LeftLowerArm", "LeftHand"},
+                                     {"RightUpperArm", "RightLowerArm", "RightHand"}};
+  if (!gameObject()) return;
+  for (size_t g = 0; g < 4; ++g) {
+    Limb& limb = limbs_[g];
+    bool live = true;
+    for (auto& b : limb.bones) live = live && b && b->gameObject()->activeInHierarchy();
+    if (!live) {
+      // A skin variant shown or hidden brings other bones: look again.
+      limb = Limb{};
+      for (size_t k = 0; k < 3; ++k) {
+        Transform* found = k == 0 ? FindActiveBone(transform(), kBones[g][k])
+                                  : (limb.bones[k - 1] ? FindActiveBone(limb.bones[k - 1], kBones[g][k]) : nullptr);
+        if (!found) break;
+        limb.bones[k] = found;
+        limb.rest[k] = found->localRotation();
+      }
+      live = limb.bones[2] != nullptr;
+    }
+    if (!live) continue;
+    if (limb.posed)
+      for (size_t k = 0; k < 3; ++k) limb.bones[k]->SetLocalRotation(limb.rest[k]);
+    const IKGoal& goal = ik_[g];
+    limb.posed = goal.positionWeight > 0 || goal.rotationWeight > 0;
+    if (!limb.posed) continue;
+    Transform& end = *limb.bones[2];
+    if (goal.positionWeight > 0) {
+      const Vector3 target = Vec3::Lerp(end.position(), goal.position, goal.positionWeight);
+      const IKGoal& hint = hints_[g];
+      const Vector3 pole = Vec3::Lerp(limb.bones[1]->position(), hint.position, hint.positionWeight);
+      TwoBoneIK::Solve(*limb.bones[0], *limb.bones[1], end, target, hint.positionWeight > 0 ? &pole : nullptr);
+    }
+    if (goal.rotationWeight > 0) end.SetRotation(Quat::Slerp(end.rotation(), goal.rotation, goal.rotationWeight));
   }
 }
 

@@ -176,7 +176,8 @@ class Animator : public Behaviour {
   // Back to the default state and parameter defaults.
   void Rebind();
 
-  // IK targets, stored for the front-end and read back by the game.
+  // IK targets, set from OnAnimatorIK; after it the limbs are bent to reach
+  // them (a two-bone solve per limb, the hints choosing the bend).
   void SetIKPosition(AvatarIKGoal g, const Vector3& p) { ik_[size_t(g)].position = p; }
   void SetIKRotation(AvatarIKGoal g, const Quaternion& q) { ik_[size_t(g)].rotation = q; }
   void SetIKPositionWeight(AvatarIKGoal g, float w) { ik_[size_t(g)].positionWeight = Mathf::Clamp01(w); }
@@ -250,6 +251,16 @@ class Animator : public Behaviour {
   bool resetOnEnable_ = false;
   std::array<IKGoal, 4> ik_{};
   std::array<IKGoal, 4> hints_{};
+  // The limbs the IK goals move, found by bone name ("LeftUpperArm",
+  // "LeftLowerArm", "LeftHand", ...) among the active objects below, with
+  // their rest turns: each pass starts from rest, so weights blend from it.
+  struct Limb {
+    std::array<Ref<Transform>, 3> bones;
+    std::array<Quaternion, 3> rest{};
+    bool posed = false;
+  };
+  std::array<Limb, 4> limbs_{};
+  void ApplyIK();
   Vector3 lookAt_{0, 0, 0};
   float lookAtWeight_ = 0;
   mutable std::vector<std::string> warned_;

@@ -209,7 +209,7 @@ bool ReadMesh(const tinygltf::Model& m, const tinygltf::Mesh& src, int defaultMa
       return false;
     // Attributes a primitive lacks are filled so every list keeps one entry per vertex.
     const size_t n = mesh.vertices.size();
-    if (mesh.normals.size() != n) mesh.normals.resize(n, Vector3(0, 1, 0));
+    if (mesh.normals.size() != n) mesh.normals.resize(n, Vector3(0, 0, 0));  // worked out below
     if (mesh.uv.size() != n) mesh.uv.resize(n, Vector2(0, 0));
     if (mesh.colors.size() != n) mesh.colors.resize(n, Color::white);
     }
@@ -247,6 +247,30 @@ bool ReadMesh(const tinygltf::Model& m, const tinygltf::Mesh& src, int defaultMa
 }
 
 // ---- writing ----
+
+// Every vertex in one triangle only, its normal that triangle's, no colours.
+bool IsFlat(const Mesh& mesh) {
+  if (!mesh.colors.empty() || mesh.normals.size() != mesh.vertices.size()) return false;
+  std::vector<char> used(mesh.vertices.size(), 0);
+  for (int s = 0; s < mesh.subMeshCount(); ++s) {
+    const auto& t = mesh.GetTriangles(s);
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+      const Vector3 a = mesh.vertices[size_t(t[i])], b = mesh.vertices[size_t(t[i + 1])], c = mesh.vertices[size_t(t[i + 2])];
+      Vector3 n = glm::cross(b - a, c - a);
+      const float len = glm::length(n);
+      if (len < 1e-12f) return false;
+      n /= len;
+      for (int k = 0; k < 3; ++k) {
+        const size_t v = size_t(t[i + size_t(k)]);
+        if (used[v]++) return false;
+        if (glm::dot(n, mesh.normals[v]) < 0.9999f) return false;
+      }
+    }
+  }
+  for (char u : used)
+    if (!u) return false;
+  return true;
+}
 
 struct BinWriter {
   tinygltf::Model& m;
@@ -442,6 +466,30 @@ bool WriteGlb(const ModelData& model, std::string& out, std::string& error) {
     const Mesh& mesh = *model.meshes[i];
     tinygltf::Mesh out;
     out.name = mesh.name;
+    const auto& mats = i < model.meshMaterials.size() ? model.meshMaterials[i] : std::vector<int>{};
+    if (IsFlat(mesh)) {
+      // Flat-shaded and unshared: each primitive lists its triangles' corners
+      // and leaves the normals to the reader, as glTF prescribes for files
+      // without them; less than half the bytes.
+      for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        std::vector<int> tris = mesh.GetTriangles(s);
+        FlipWinding(tris);
+        std::vector<float> pos, uv;
+        for (int k : tris) {
+          const Vector3 p = Mirror(mesh.vertices[size_t(k)]);
+          pos.insert(pos.end(), {p.x, p.y, p.z});
+          if (mesh.uv.size() == mesh.vertices.size()) uv.insert(uv.end(), {mesh.uv[size_t(k)].x, 1.0f - mesh.uv[size_t(k)].y});
+        }
+        tinygltf::Primitive prim;
+        prim.attributes["POSITION"] = w.Accessor(pos, TINYGLTF_TYPE_VEC3, true);
+        if (!uv.empty()) prim.attributes["TEXCOORD_0"] = w.Accessor(uv, TINYGLTF_TYPE_VEC2);
+        prim.mode = TINYGLTF_MODE_TRIANGLES;
+        prim.material = size_t(s) < mats.size() ? mats[size_t(s)] : -1;
+        out.primitives.push_back(std::move(prim));
+      }
+      m.meshes.push_back(std::move(out));
+      continue;
+    }
     std::vector<float> pos, nrm, uv, col;
     for (const auto& v : mesh.vertices) {
       const Vector3 p = Mirror(v);
@@ -458,7 +506,6 @@ bool WriteGlb(const ModelData& model, std::string& out, std::string& error) {
     if (nrm.size() == pos.size()) attrs["NORMAL"] = w.Accessor(nrm, TINYGLTF_TYPE_VEC3);
     if (uv.size() / 2 == pos.size() / 3 && !uv.empty()) attrs["TEXCOORD_0"] = w.Accessor(uv, TINYGLTF_TYPE_VEC2);
     if (col.size() / 4 == pos.size() / 3 && !col.empty()) attrs["COLOR_0"] = w.Accessor(col, TINYGLTF_TYPE_VEC4);
-    const auto& mats = i < model.meshMaterials.size() ? model.meshMaterials[i] : std::vector<int>{};
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
       tinygltf::Primitive prim;
       prim.attributes = attrs;

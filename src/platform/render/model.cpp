@@ -111,7 +111,9 @@ std::shared_ptr<Resource> LoadPart(const std::string& path, std::string_view kin
 // A model as a template: the file's name as the root object, one child per
 // node, a mesh filter and renderer on each node that has a mesh.
 std::shared_ptr<Resource> LoadModelPrefab(const std::string& path, std::string&) {
-  if (ModelFile(path).empty()) return nullptr;
+  // A template file of the same name is the template; the model is its art.
+  std::error_code ec;
+  if (ModelFile(path).empty() || std::filesystem::exists(Assets::Path("resources/" + path + ".json"), ec)) return nullptr;
   auto model = Resources::Load<Model>(path);
   if (!model) return nullptr;
   const ModelData& d = model->data;

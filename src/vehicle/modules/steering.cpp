@@ -122,6 +122,7 @@ void Steering::Steer() {
     }
   }
   steeringHandsAngle = w;
+  if (SteeringHands* h = steeringHands) h->steerangle = w;
 }
 
 // Caster and toe on the wheel's own axes, its roll kept. A wheel that already

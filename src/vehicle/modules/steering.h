@@ -4,6 +4,7 @@
 // the visible steering wheel.
 #include <vector>
 
+#include "platform/core/component.h"
 #include "vehicle/vehicle_common.h"
 
 namespace eng {
@@ -15,6 +16,13 @@ namespace offroad {
 
 class VehicleController;
 
+// What the driver's cabin hands expose to the steering: the visible wheel
+// angle they follow. The hands themselves are the game's.
+class SteeringHands : public eng::Behaviour {
+ public:
+  float steerangle = 0;  // degrees, negative while steering left
+};
+
 struct SteeringSettings {
   float lowSpeedAngle = 30;          // degrees of lock at rest
   float highSpeedAngle = 14;         // degrees of lock at and above crossoverSpeed
@@ -22,6 +30,7 @@ struct SteeringSettings {
   float degreesPerSecondLimit = 250;  // degrees per second, base steering rate
   float steeringWheelTurnRatio = 2;  // steering-wheel degrees per degree of steering
   Ref<eng::GameObject> steeringWheel;  // the visible steering wheel, optional
+  Ref<SteeringHands> steeringHands;    // the driver's cabin hands, optional
   float trackedSteerIntensity = 1;   // 0..1 brake strength of skid steering
   float smoothing = 1;               // rate factor of the visible wheel on tilt and wheel input
 
@@ -33,6 +42,7 @@ struct SteeringSettings {
     v.field("degreesPerSecondLimit", degreesPerSecondLimit);
     v.field("steeringWheelTurnRatio", steeringWheelTurnRatio);
     v.field("steeringWheel", steeringWheel);
+    v.field("steeringHands", steeringHands);
     v.field("trackedSteerIntensity", trackedSteerIntensity);
     v.field("smoothing", smoothing);
   }
