@@ -6,7 +6,7 @@
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 using namespace eng;

@@ -3,7 +3,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/ui/graphic.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 using namespace eng;

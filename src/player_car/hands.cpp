@@ -9,7 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "shell/keys.h"
+#include "shell/core/keys.h"
 
 namespace offroad {
 using namespace eng;
