@@ -37,6 +37,7 @@ std::string Term(std::string_view term);
 // Shared by the files of this group.
 namespace panels {
 
+// A panel or a component's object, skipped when absent.
 template <class T>
 void Show(const eng::Ref<T>& r, bool shown) {
   if constexpr (std::is_same_v<T, eng::GameObject>) {
@@ -47,7 +48,6 @@ void Show(const eng::Ref<T>& r, bool shown) {
 }
 
 void SetColor(eng::Graphic* g, const eng::Color& c);
-
 void SetText(const eng::Ref<eng::Text>& t, const std::string& v);
 
 // The toy of a pending reward: the mission's, or the scene's when the mission

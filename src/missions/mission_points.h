@@ -52,20 +52,20 @@ void SetWaving(eng::Animator* character, bool waving);
 // Shared by the files of this group.
 namespace points {
 
+// The scene's mission engine and game manager, null when absent.
 MissionsController* Engine();
-
 MainGameManager* Manager();
-
+// An optional object (or an animator's object) shown or hidden.
 void SetActive(const eng::Ref<eng::GameObject>& o, bool v);
-
 void SetActive(const eng::Ref<eng::Animator>& a, bool v);
-
+// A named child, when the point has it.
 void SetChildActive(eng::GameObject* go, std::string_view name, bool v);
 
 // Switches a point's own trigger, renderer and component off while the
 // object stays in the world.
 void DisablePointParts(eng::Behaviour* point);
 
+// The corner minimap (the game manager's map).
 void ShowMinimap(bool shown);
 
 // The character template created for a point: at `pose` under `parent`.

@@ -74,16 +74,16 @@ std::string RemainingTimeText(int secondsLeft);
 // Shared by the files of this group.
 namespace gas_station {
 
+// A label's text from a localisation term; no label, nothing.
 void SetLabel(eng::Text* t, std::string_view term);
-
+// The stored gems, and paying with them through the wallet when it exists.
 int Gems();
-
 void SubtractGems(int n);
-
+// Seconds played, the clock the additives run on.
 int PlayedSeconds();
-
+// The HUD gauge and the gas station's gauge show the same fuel.
 void SetBoth(FuelController& f, float value);
-
+// The UFO chase is on: the car's state is not saved while it runs.
 bool UfoChaseRuns();
 
 }  // namespace gas_station

@@ -59,6 +59,7 @@ class ShopController : public eng::Behaviour {
 // Shared by the files of this group.
 namespace shop {
 
+// Some mission is active: the shop cannot be entered.
 bool MissionActive();
 
 }  // namespace shop

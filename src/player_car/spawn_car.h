@@ -80,6 +80,7 @@ struct SaveCarState {
 // Shared by the files of this group.
 namespace spawn {
 
+// A stored pose is used only when every coordinate is a number.
 bool AllFinite(const Vector3& v);
 
 }  // namespace spawn

@@ -65,6 +65,7 @@ class PlayerLevelController : public eng::Behaviour {
 // Shared by the files of this group.
 namespace level {
 
+// The level-up panel's animator, which plays its "MissionCompleted" entry.
 eng::Animator* PanelAnimator(eng::GameObject* go);
 
 }  // namespace level
