@@ -1,6 +1,8 @@
 #include "ownership/test_drive_controller.h"
 
 #include "missions/missions_controller.h"
+#include "missions/treasures/special_mode_collision_objects.h"
+#include "missions/treasures/treasures_controller.h"
 #include "ownership/car_shop_panel.h"
 #include "ownership/ownership_rules.h"
 #include "ownership/shop_controller.h"
@@ -27,6 +29,14 @@ namespace offroad {
 
 ENG_REGISTER_COMPONENT(TestDriveController);
 ENG_STATIC_RESET([] { TestDriveController::obj = nullptr; });
+
+namespace {
+// Treasures and special props are hidden while a test drive runs.
+void SetCollectiblesVisible(bool visible) {
+  if (TreasuresController::obj) TreasuresController::obj->SetTreasuresVisible(visible);
+  if (SpecialModeCollisionObjects::obj) SpecialModeCollisionObjects::obj->SetSpecialObjectsVisible(visible);
+}
+}  // namespace
 
 void TestDriveController::Awake() {
   obj = this;
@@ -120,6 +130,7 @@ void TestDriveController::StartTestDrive(int carId) {
   if (m)
     for (auto& g : m->garageObjects) Show(g.get(), false);
   if (MissionsController::obj) MissionsController::obj->SetMissionStartPointsVisibleForTestDrive(false);
+  SetCollectiblesVisible(false);
   SpawnTestCar();
   venue::SetMobileControlsShown(true);
   venue::SetMoveCarButtonShown(true);
@@ -146,6 +157,7 @@ void TestDriveController::EndTestDriveAndReturnToShop() {
   RestoreSnapshot();
   if (keys::TutorialPassed.IsSet() || keys::GasStationPassed.IsSet()) {
     if (shop) Show(shop->enterShopPoint.get(), HasUnpurchasedCars());
+    SetCollectiblesVisible(true);
     if (MissionsController::obj) MissionsController::obj->UpdateAllStartPoints();
   }
   if (m) {
