@@ -1,6 +1,7 @@
-// The racing levels played through the game binary: a race taken from the
-// open world's racing offer, won and paid on the way back; and every level of
-// the catalogue driven through its gates, in order, inside its gold time.
+// The racing levels and the collectibles played through the game binary: a
+// race taken from the open world's racing offer, won and paid on the way
+// back; every level of the catalogue driven through its gates, in order,
+// inside its gold time; a drive that knocks over a prop and finds a treasure.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +116,21 @@ TEST_P(EveryLevel, IsDrivenThroughItsGatesInsideItsGoldTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryLevel, ::testing::Range(0, 8));
+
+TEST(CollectiblesScript, AKnockedOverCrateAndAFoundTreasurePayOnce) {
+  const fs::path data = eng::testing::FreshDir("collectibles-play");
+  int rc = -1;
+  const std::string out = RunGame("--data-dir " + data.string() + " --load-store " + kAssets +
+                                      "/scripts/treasures.json --script " + kAssets + "/scripts/treasures.txt",
+                                  rc);
+  ASSERT_EQ(rc, 0) << out;
+  const json dump = Dump(out);
+  EXPECT_EQ(Int(dump, "Crate0"), 1);
+  EXPECT_EQ(Int(dump, "Treasure2"), 1);
+  EXPECT_EQ(Int(dump, "TotalTreasures"), 1);
+  EXPECT_EQ(Int(dump, "PlayerCoinsAmount"), 5000 + 50);
+  EXPECT_EQ(Int(dump, "PlayerGemsAmount"), 10 + 10);
+}
 
 }  // namespace
 }  // namespace offroad
