@@ -10,6 +10,7 @@
 #include "ownership/shop_controller.h"
 #include "ownership/test_drive_controller.h"
 #include "ownership/venue_links.h"
+#include "player_car/camera_follow_in_shop.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/resources.h"
@@ -214,12 +215,12 @@ void CarShopPanel::ProcessCarPurchase() {
   if (selectedCar != 0) eng::IAnalytics::Get().LogEvent("CarBuying", "carid", selectedCar);
   MainGameManager* m = MainGameManager::obj.get();
   if (m) m->BuyCar();
-  if (m && m->spawnedCar) {
-    if (auto* vc = m->spawnedCar->GetComponent<VehicleController>()) keys::FuelLevel.Set(vc->fuel.capacity);
-  }
+  // The new car starts with its own tank full: the previewed car's, put on
+  // the stand for the reading if none stands there.
+  if (m && !m->spawnedCar && ShopController::obj) ShopController::obj->SpawnPreview(selectedCar);
+  if (const VehicleController* vc = m && m->spawnedCar ? m->spawnedCar->GetComponent<VehicleController>() : nullptr)
+    keys::FuelLevel.Set(vc->fuel.capacity);
   if (ShopController::obj) ShopController::obj->DestroyPreview();
-  // The first visit hides the close button for the fly-in; owning a car is the way out.
-  if (m) Show(m->carShopCloseButton.get(), true);
   UpdateButtonsData();
   UpdateCarInfo();
   venue::MarkNeedSync();

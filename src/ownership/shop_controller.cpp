@@ -18,6 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "player_car/camera_follow_in_shop.h"
 #include "player_car/game_ui_manager.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
@@ -47,6 +48,12 @@ void SetBirds(float db) {
 }  // namespace
 
 void ShopController::Awake() { obj = this; }
+
+CarShopPanel* ShopController::Panel() {
+  if (CarShopPanel::obj) return CarShopPanel::obj.get();
+  MainGameManager* m = MainGameManager::obj.get();
+  return m && m->carShopPanel ? m->carShopPanel->GetComponentInChildren<CarShopPanel>(true) : nullptr;
+}
 
 eng::GameObject* ShopController::SpawnPreview(int id) {
   const Cars* c = ownership::CarAt(id);
@@ -95,7 +102,7 @@ void ShopController::OpenShop() {
     sc->SetActiveVehicleForInput(nullptr);
   }
 
-  CarShopPanel* panel = CarShopPanel::obj.get();
+  CarShopPanel* panel = Panel();
   if (panel) {
     const auto* cars = ownership::Catalogue();
     panel->orderOfButtons = cars ? ownership::MenuOrder(*cars) : std::vector<int>{};
@@ -123,10 +130,17 @@ void ShopController::CloseShop() {
   MainGameManager* m = MainGameManager::obj.get();
   SpawnCar* sc = SpawnCar::obj.get();
   if (!m) return;
+  const auto* cars = ownership::Catalogue();
+  // With no car of one's own (the tutorial's first visit) there is nothing to drive out in.
+  if (ownership::OwnedCarCount(cars ? int(cars->size()) : 0) == 0) {
+    eng::Log::Info("shop: no car owned yet, staying in the shop");
+    return;
+  }
   m->dontPaint = false;
   venue::SetCarSettingsInteractable(true);
   if (sc) sc->inShop = false;
-  const auto* cars = ownership::Catalogue();
+  Show(m->carShopCloseButton.get(), false);
+  if (CarShopPanel* panel = Panel()) panel->ClosePreview();
   if (ownership::OwnedCarCount(cars ? int(cars->size()) : 0) > 1) {
     for (auto& g : m->garageObjects) Show(g.get(), true);
     if (keys::GarageTutorialWasShown.Get() == 0) {
@@ -170,7 +184,7 @@ void ShopController::OpenShopFromTutorial() {
       shopCamera->transform()->SetPositionAndRotation(inShopCameraPosition->position(), inShopCameraPosition->rotation());
   }
   if (shopAnimator) shopAnimator->SetTrigger("MoveInside");
-  if (CarShopPanel::obj) CarShopPanel::obj->selectedCar = 0;
+  if (CarShopPanel* panel = Panel()) panel->selectedCar = 0;
   Show(m->spawnedCharacter.get(), false);
   Show(m->topBar.get(), true);
   if (SpawnCar::obj) SpawnCar::obj->inShop = true;
@@ -184,9 +198,8 @@ void ShopController::CameraIsInside() {
   m->movingToShop = false;
   Show(m->carShopPanel.get(), true);
   Show(m->topBar.get(), true);
-  // The close button returns once the first car is bought.
-  const auto* cars = ownership::Catalogue();
-  Show(m->carShopCloseButton.get(), ownership::OwnedCarCount(cars ? int(cars->size()) : 0) > 0);
+  // The way out is the panel's own leave button.
+  Show(m->carShopCloseButton.get(), false);
 }
 
 }  // namespace offroad

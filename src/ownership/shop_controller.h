@@ -15,6 +15,9 @@ class Transform;
 
 namespace offroad {
 
+class CameraFollowInShop;
+class CarShopPanel;
+
 class ShopController : public eng::Behaviour {
  public:
   static inline eng::Ref<ShopController> obj;
@@ -23,7 +26,7 @@ class ShopController : public eng::Behaviour {
   eng::Ref<eng::GameObject> shopCamera;
   eng::Ref<eng::Transform> inShopCameraPosition;
   eng::Ref<eng::Transform> nearShopCarPosition;   // the car is parked here while the player is inside
-  eng::Ref<eng::Behaviour> cameraFollowInShop;    // orbit view, on only in the preview mode
+  eng::Ref<CameraFollowInShop> cameraFollowInShop;  // orbit view, on only in the preview mode
   eng::Ref<eng::Animator> shopAnimator;           // triggers "InsideShop", "MoveInside"
 
   void Awake() override;
@@ -38,6 +41,9 @@ class ShopController : public eng::Behaviour {
   // Puts catalogue car `id` on the preview stand as MainGameManager::spawnedCar.
   eng::GameObject* SpawnPreview(int id);
   void DestroyPreview();
+  // The shop's panel, found through the manager while it is still hidden
+  // (its static is set only once it first shows).
+  static CarShopPanel* Panel();
 
   template <class V>
   void Visit(V& v) {

@@ -7,6 +7,7 @@
 #include "ownership/ownership_rules.h"
 #include "ownership/shop_controller.h"
 #include "ownership/venue_links.h"
+#include "player_car/camera_follow_in_shop.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"

@@ -56,6 +56,16 @@ class CameraFollow : public eng::Behaviour {
   // in neutral or reverse, or braking in reverse. No car is not reversing.
   static bool Reversing(const VehicleController* car);
 
+  // The chase view's steps, shared with the shop's orbit camera: the place
+  // behind the target along the smoothed heading, then the aim and pitch,
+  // then the touch orbit and the obstacle check.
+  static void PlaceBehind(eng::Transform* t, const eng::Transform& tgt, const Vector3& heading, float distance,
+                          float height, float& diffForHeightLerp, float& diffForDistanceLerp, float& angle, float dt);
+  static void Aim(eng::Transform* t, const eng::Transform& tgt, const Vector3& heading, float distance,
+                  float targetUpOffset, float targetForwardOffset, float angle, float angleFollowStrength, float dt);
+  static void OrbitAndClear(eng::Transform* t, const Vector3& tp, float mouseX, bool orbit, float distance,
+                            const eng::LayerMask& mask, eng::Camera* cam, float originalFieldOfView);
+
   template <class V>
   void Visit(V& v) {
     v.field("target", target);

@@ -90,6 +90,21 @@ TEST(Economy, RefuelsTestDrivesBuysSwitchesCarsAndUpgradesTheEngine) {
   fs::remove_all(data);
 }
 
+// The shop's own leave button: out without buying (the old car back beside
+// the shop, full), then in again to buy the pickup, which drives off with its
+// own 70-litre tank rather than the old car's 45.
+TEST(Shop, LeavesWithoutBuyingThenBuysAndDrivesOffInTheNewCarFull) {
+  fs::path data = eng::testing::FreshDir("shop-visit");
+  fs::remove_all(data);
+  const ScriptRun r = RunScript(data, "shop-visit.txt", EconomyStore("economy.json"));
+  EXPECT_EQ(r.rc, 0) << r.log;
+  EXPECT_NE(r.log.find("car spawned: Cars/Hatchback at (-20.00, 6.50, -60.00) with 45.0 l"), std::string::npos) << r.log;
+  EXPECT_NE(r.log.find("car spawned: Cars/FarmPickup at (-20.00, 6.50, -60.00) with 70.0 l"), std::string::npos) << r.log;
+  EXPECT_EQ(IntKey(r.store, "PurchasedCar1"), 1);
+  EXPECT_EQ(IntKey(r.store, "SelectedCar"), 1);
+  fs::remove_all(data);
+}
+
 TEST(Economy, AnAdditiveEndsAfterItsPlayedSeconds) {
   fs::path data = eng::testing::FreshDir("additive-expiry");
   fs::remove_all(data);

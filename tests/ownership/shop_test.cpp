@@ -1,6 +1,9 @@
 // The shop's purchase rules, list and first visit on a catalogue built in code.
 #include <gtest/gtest.h>
 
+#include "shell/content_manager.h"
+#include "platform/core/resources.h"
+
 #include "platform/services/games_service.h"
 #include "services/achievements.h"
 
@@ -210,7 +213,29 @@ TEST(Shop, EnteringStoresAFullTankBesideTheShop) {
   EXPECT_EQ(w.panel->selectedCar, 1);
 }
 
-TEST(Shop, TheFirstVisitHasAWayOutOnceTheCarIsBought) {
+// The first entry of a run, with the shop's panel never shown yet (its
+// static unset), still puts the first unowned car on the stand, and buying
+// it stores that car's own tank.
+TEST(Shop, TheFirstEntryOfARunPutsThePreviewOnTheStand) {
+  ShopWorld w(Catalogue());
+  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+  ContentManager::obj->cars[1].resourceNameCar = "Cars/FarmPickup";
+  keys::PurchasedCar.Set(0, 1);
+  w.Wallet(9000, 0);
+  w.panel->gameObject()->SetActive(false);
+  CarShopPanel::obj = nullptr;
+  w.mgr->carShopPanel = w.panel->gameObject();
+  w.shop->carSpawnPoint = eng::GameObject::Create("Stand")->transform();
+  w.shop->OpenShop();
+  ASSERT_TRUE(w.mgr->spawnedCar) << "no preview car";
+  EXPECT_EQ(w.panel->selectedCar, 1);
+  w.panel->BuyCar();
+  EXPECT_FLOAT_EQ(keys::FuelLevel.Get(), 70) << "the pickup's own tank, not the old car's";
+}
+
+// The first visit is left by the panel's own button once car 0 is bought;
+// the HUD's close button stays hidden throughout and after.
+TEST(Shop, TheFirstVisitIsLeftOnceTheCarIsBought) {
   ShopWorld w(Catalogue());
   w.mgr->carShopCloseButton = eng::GameObject::Create("Close");
   w.Wallet(0, 0);
@@ -218,9 +243,15 @@ TEST(Shop, TheFirstVisitHasAWayOutOnceTheCarIsBought) {
   w.shop->OpenShopFromTutorial();  // no camera rig: the fly-in ends at once
   EXPECT_FALSE(w.mgr->carShopCloseButton->activeSelf());
   EXPECT_EQ(w.panel->selectedCar, 0);
+  w.shop->CloseShop();
+  EXPECT_TRUE(w.spawn->inShop) << "no car of one's own to leave in";
   w.panel->BuyCar();
   EXPECT_TRUE(ownership::IsCarOwned(0));
-  EXPECT_TRUE(w.mgr->carShopCloseButton->activeSelf());
+  EXPECT_FALSE(w.mgr->carShopCloseButton->activeSelf());
+  w.mgr->carShopCloseButton->SetActive(true);
+  w.shop->CloseShop();
+  EXPECT_FALSE(w.spawn->inShop);
+  EXPECT_FALSE(w.mgr->carShopCloseButton->activeSelf()) << "leaving hides it, or a later tap respawns the car here";
 }
 
 }  // namespace
