@@ -7,6 +7,8 @@
 #include "missions/racing/check_point.h"
 #include "missions/racing/check_point_arrow.h"
 #include "missions/racing/count_down.h"
+#include "missions/racing/earned_points_popup.h"
+#include "missions/racing/points_difference.h"
 #include "missions/racing/finish_line.h"
 #include "missions/racing/finish_panel.h"
 #include "missions/racing/level_manager.h"
@@ -15,10 +17,12 @@
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/graphic.h"
 #include "player_car/check_point_manager.h"
 #include "player_car/spawn_car.h"
@@ -212,6 +216,29 @@ TEST(RaceLevel, AStoredLevelPastTheCatalogueFallsBackToTheLastOne) {
   }
   keys::levelID.Set(1);
   EXPECT_EQ(LevelManager::CurrentLevel(), &ContentManager::obj->levels[1]);
+}
+
+TEST(RaceResults, ThePointsPopupShowsOnlyWhatWasEarnedAndTheDifferenceGoesAfterTwoSeconds) {
+  eng::testing::ScopedWorld world;
+  for (int earned : {0, 250}) {
+    FinishPanel::earnedPoints = earned;
+    GameObject* content = GameObject::Create("Content");
+    content->SetActive(false);
+    auto* popup = Make<EarnedPointsPopup>("Popup", [&](EarnedPointsPopup& p) {
+      p.text = GameObject::Create("Text")->AddComponent<eng::Text>();
+      p.content = content;
+    });
+    EXPECT_EQ(popup->gameObject()->activeSelf(), earned != 0);
+    EXPECT_EQ(content->activeSelf(), earned != 0);
+    EXPECT_EQ(FinishPanel::earnedPoints, 0);
+    if (earned) EXPECT_NE(popup->text->text.find("250"), std::string::npos);
+  }
+  auto* diff = Make<PointsDifference>("Difference");
+  world.Seconds(1.9);
+  EXPECT_TRUE(diff->gameObject()->activeSelf());
+  world.Seconds(0.2);
+  EXPECT_FALSE(diff->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(diff->transform()->localScale().x, 0) << "back to its hidden pose";
 }
 
 }  // namespace
