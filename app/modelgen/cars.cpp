@@ -352,9 +352,12 @@ struct CarBuild {
     if (Closed()) {
       b.Extrude(CabinOutline(), f.hw - 0.05f, f.hw - 0.05f - f.tumble, m.paint);
     } else {
-      // Open cars: a windscreen frame and a tub rim.
-      b.Box(Vector3(0, f.yBelt + 0.04f, (f.zCf + f.zR) * 0.5f), Vector3(f.hw * 2 - 0.1f, 0.06f, f.zCf - f.zR - 0.2f),
-            m.plastic);
+      // Open cars: a padded rim round the cockpit.
+      const float z0 = f.zR + 0.15f, z1 = f.zCf, zm = (z0 + z1) * 0.5f;
+      for (int s = -1; s <= 1; s += 2)
+        b.Box(Vector3(float(s) * (f.hw - 0.06f), f.yBelt + 0.03f, zm), Vector3(0.12f, 0.06f, z1 - z0), m.plastic);
+      b.Box(Vector3(0, f.yBelt + 0.03f, z1), Vector3(f.hw * 2, 0.06f, 0.12f), m.plastic);
+      b.Box(Vector3(0, f.yBelt + 0.03f, z0), Vector3(f.hw * 2, 0.06f, 0.12f), m.plastic);
     }
     // Wheel-arch flares and bumpers in dark plastic.
     if (look.flares) {
@@ -558,8 +561,8 @@ struct CarBuild {
     {
       MeshBuilder h;
       const float w = f.hw - 0.07f;
-      const Vector3 hinge(0, f.yBelt + 0.008f, f.zHood);
-      const Vector3 nose(0, f.yBelt - hoodDrop * 0.5f + 0.018f, f.zF - 0.1f);
+      const Vector3 hinge(0, f.yBelt + 0.02f, f.zHood);
+      const Vector3 nose(0, f.yBelt - hoodDrop * 0.5f + 0.03f, f.zF - 0.1f);
       h.Quad(Vector3(-w, 0, 0), Vector3(-w, nose.y - hinge.y, nose.z - hinge.z), Vector3(w, nose.y - hinge.y, nose.z - hinge.z),
              Vector3(w, 0, 0), m.paint);
       // Its front edge, so the panel has a thickness seen from the side.
@@ -688,7 +691,13 @@ struct CarBuild {
     mb.Node("DriverSeat", in, Vector3(head.x, seatY + 0.06f, head.z - 0.05f));
     mb.Node("PassengerSeatPoint", in, Vector3(-head.x, seatY + 0.06f, head.z - 0.05f));
     // Dashboard under the windscreen.
-    const float dashY = std::max(head.y - 0.3f, f.yBelt + 0.02f), dashZ = std::min(f.zCf - 0.1f, head.z + 0.62f);
+    // The cabin's front face leans back with the windscreen; the dash and
+    // the wheel stay behind it.
+    auto frontAt = [&](float y) {
+      return f.zCf + (f.zTopF - f.zCf) * std::clamp((y - f.yBelt) / std::max(0.01f, f.yRoof - f.yBelt), 0.0f, 1.0f);
+    };
+    const float dashY = std::max(head.y - 0.3f, f.yBelt + 0.02f);
+    const float dashZ = std::min(head.z + 0.55f, frontAt(dashY + 0.03f) - 0.2f);
     MeshBuilder dash;
     dash.Frustum(Vector3(0, dashY - 0.08f, dashZ), Vector3(f.hw * 2 - 0.16f, 0.22f, 0.36f), 0.0f, 0.08f, m.dash);
     dash.Box(Vector3(head.x, dashY + 0.045f, dashZ - 0.16f), Vector3(0.34f, 0.08f, 0.06f), m.plastic);  // gauge hood
@@ -700,7 +709,7 @@ struct CarBuild {
     // The steering column turns the wheel's frame to face the driver; the
     // wheel under it has no turn of its own, so steering spins it about z.
     const float tilt = look.kind == Kind::CabForward || look.kind == Kind::Van ? 55.0f : 22.0f;
-    const Vector3 wheelPos(head.x, head.y - 0.3f, head.z + 0.42f);
+    const Vector3 wheelPos(head.x, head.y - 0.3f, std::min(head.z + 0.42f, frontAt(head.y - 0.1f) - 0.12f));
     const Quaternion col = eng::Quat::Euler(-tilt, 180, 0);
     const int column = mb.Node("SteeringColumn", in, wheelPos, col);
     MeshBuilder sw;
@@ -727,7 +736,7 @@ struct CarBuild {
     target(wheel, "CharacterHandR", 155);
     // Pedals where the driver's feet rest.
     const int pedals = mb.Node("Pedals", in, Vector3(0));
-    const float pz = std::min(head.z + 0.85f, f.zCf + 0.05f);
+    const float pz = std::min(head.z + 0.7f, f.zCf + 0.05f);
     MeshBuilder pedal;
     pedal.Box(Vector3(0), Vector3(0.08f, 0.12f, 0.03f), m.plastic);
     mb.MeshNode("PedalL", pedals, Vector3(head.x - 0.1f, floorY + 0.1f, pz), pedal, eng::Quat::Euler(-30, 0, 0));

@@ -196,11 +196,11 @@ std::vector<GeneratedFile> GenerateCharacters() {
     for (int s = -1; s <= 1; s += 2) {
       const std::string side = s < 0 ? "Left" : "Right";
       const int upper = mb.Node(side + "UpperArm", -1, Vector3(float(s) * 0.2f, 0, 0));
-      const int lower = mb.Node(side + "LowerArm", upper, Vector3(0, -0.22f, 0.14f));
-      const int hand = mb.Node(side + "Hand", lower, Vector3(0, -0.05f, 0.24f));
+      const int lower = mb.Node(side + "LowerArm", upper, Vector3(0, -0.24f, 0.16f));
+      const int hand = mb.Node(side + "Hand", lower, Vector3(0, -0.05f, 0.27f));
       MeshBuilder u, l, h;
-      u.Cylinder(Vector3(0), Vector3(0, -0.22f, 0.14f), 0.05f, 6, sleeve);
-      l.Cylinder(Vector3(0), Vector3(0, -0.05f, 0.24f), 0.038f, 6, skin);
+      u.Cylinder(Vector3(0), Vector3(0, -0.24f, 0.16f), 0.05f, 6, sleeve);
+      l.Cylinder(Vector3(0), Vector3(0, -0.05f, 0.27f), 0.038f, 6, skin);
       h.BevelBox(Vector3(0, 0, 0.04f), Vector3(0.065f, 0.035f, 0.1f), 0.012f, skin);
       h.BevelBox(Vector3(float(-s) * 0.035f, 0.005f, 0.02f), Vector3(0.02f, 0.025f, 0.06f), 0.006f, skin);  // thumb
       mb.SetMesh(upper, u);

@@ -281,7 +281,11 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
 void Animator::Advance(float dt) {
   EnsureBuilt();
   const AnimatorController& c = Active();
-  if (state_ < 0) return;
+  // A rig with no states (a seated driver) is still posed by its IK.
+  if (state_ < 0) {
+    RunIKPass();
+    return;
+  }
   // At most one transition per update; any-state ones first.
   auto fire = [&](const AnimatorTransition& t) {
     for (auto& cond : t.conditions)
@@ -318,14 +322,16 @@ void Animator::Advance(float dt) {
   justEntered_ = false;
   FireEvents(from, time_, includeFrom);
 
-  if (ikPass) {
-    if (!gameObject() || IsDestroying()) return;
-    std::vector<Component*> comps;
-    for (auto& comp : gameObject()->components())
-      if (!comp->IsDestroying() && comp->enabled()) comps.push_back(comp.get());
-    for (Component* comp : comps) comp->OnAnimatorIK(0);
-    ApplyIK();
-  }
+  RunIKPass();
+}
+
+void Animator::RunIKPass() {
+  if (!ikPass || !gameObject() || IsDestroying()) return;
+  std::vector<Component*> comps;
+  for (auto& comp : gameObject()->components())
+    if (!comp->IsDestroying() && comp->enabled()) comps.push_back(comp.get());
+  for (Component* comp : comps) comp->OnAnimatorIK(0);
+  ApplyIK();
 }
 
 namespace {

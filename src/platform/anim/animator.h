@@ -260,6 +260,7 @@ class Animator : public Behaviour {
     bool posed = false;
   };
   std::array<Limb, 4> limbs_{};
+  void RunIKPass();
   void ApplyIK();
   Vector3 lookAt_{0, 0, 0};
   float lookAtWeight_ = 0;
