@@ -231,7 +231,9 @@ Frame FrameOf(const CarInfo& car, const Look& look) {
 
 // The lower body's side outline, counter-clockwise (z across, y up), with a
 // notch over every wheel.
-std::vector<P2> LowerOutline(const Frame& f, float hoodDrop, float tailDrop) {
+// An open car's cockpit (zFrom..zTo) is cut down from the belt by `well`.
+std::vector<P2> LowerOutline(const Frame& f, float hoodDrop, float tailDrop, float well = 0, float wellFrom = 0,
+                             float wellTo = 0) {
   std::vector<P2> p;
   p.emplace_back(f.zR + 0.1f, f.yB);
   for (const auto& a : f.axles) {
@@ -248,6 +250,12 @@ std::vector<P2> LowerOutline(const Frame& f, float hoodDrop, float tailDrop) {
   p.emplace_back(f.zF, f.yBelt - hoodDrop);
   p.emplace_back(f.zF - 0.08f, f.yBelt - hoodDrop * 0.5f + 0.01f);
   p.emplace_back(f.zHood, f.yBelt);
+  if (well > 0) {
+    p.emplace_back(wellTo, f.yBelt);
+    p.emplace_back(wellTo - 0.05f, f.yBelt - well);
+    p.emplace_back(wellFrom + 0.05f, f.yBelt - well);
+    p.emplace_back(wellFrom, f.yBelt);
+  }
   p.emplace_back(f.zR, f.yBelt - tailDrop);
   p.emplace_back(f.zR, f.yB + 0.1f);
   return p;
@@ -347,7 +355,10 @@ struct CarBuild {
     const float hoodDrop = look.kind == Kind::Hatch || look.kind == Kind::Sedan || look.kind == Kind::Rover ? 0.14f
                            : boxy                                                                          ? 0.02f
                                                                                                            : 0.07f;
-    b.Extrude(LowerOutline(f, hoodDrop, 0.05f), f.hw, f.hw - 0.02f, m.paint);
+    // Open cars sit their crew in a well, not on the body's top.
+    const float well = Closed() ? 0.0f : 0.26f;
+    b.Extrude(LowerOutline(f, hoodDrop, 0.05f, well, Head().z - 0.6f, std::min(f.zHood - 0.02f, Head().z + 0.6f)), f.hw,
+              f.hw - 0.02f, m.paint);
     // The cabin: a loft that narrows towards the roof.
     if (Closed()) {
       b.Extrude(CabinOutline(), f.hw - 0.05f, f.hw - 0.05f - f.tumble, m.paint);
