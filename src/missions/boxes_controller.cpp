@@ -63,13 +63,20 @@ int BoxesController::LoadedBoxes() const {
 // the table's boxes restore it here.
 void BoxesController::OnEnable() {
   auto firstEmpty = [&] { return !boxes.empty() && boxes[0] && !boxes[0]->instantiatedBox; };
+  // The stored progress is the index of the last checkpoint passed. The UFO
+  // is loaded at the haul's third checkpoint (index 2): restored from there
+  // on, not from the one before, whose restore the third checkpoint would
+  // then load a second time.
   if (keys::LastCheckPointOnMission.Exists(story::kUfoHaul) &&
-      keys::LastCheckPointOnMission.Get(story::kUfoHaul) == 1 && firstEmpty())
+      keys::LastCheckPointOnMission.Get(story::kUfoHaul) == 2 && firstEmpty())
     ActivateBoxes(1, Employer::Police, "UFO");
-  if (MissionsController::obj && MissionsController::obj->IsMissionActive(story::kScientistErrand) && firstEmpty()) {
-    const int progress = keys::LastCheckPointOnMission.Get(story::kScientistErrand);
+  // Each of the wreck hunt's three checkpoints gives one piece: checkpoint c
+  // passed means pieces 0..c are in the car, all three after the last.
+  if (MissionsController::obj && MissionsController::obj->IsMissionActive(story::kScientistErrand) &&
+      keys::LastCheckPointOnMission.Exists(story::kScientistErrand) && firstEmpty()) {
+    const int found = keys::LastCheckPointOnMission.Get(story::kScientistErrand) + 1;
     static const char* kPieces[] = {"UfoWreckPiece0", "UfoWreckPiece1", "UfoWreckPiece2"};
-    for (int i = 0; i < progress && i < 3; ++i) ActivateBoxes(1, Employer::Police, kPieces[i]);
+    for (int i = 0; i < found && i < 3; ++i) ActivateBoxes(1, Employer::Police, kPieces[i]);
   }
 }
 

@@ -172,6 +172,10 @@ void MainGameManager::ShowDrivingControls() {
   if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(true);
 }
 
+void MainGameManager::HideDrivingControls() {
+  if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(false);
+}
+
 void MainGameManager::InitializeGame() {
   gameWasStarted = true;
   if (mainMenuPanel) Show(mainMenuPanel->gameObject(), false);

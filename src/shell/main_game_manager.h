@@ -359,7 +359,10 @@ class MainGameManager : public eng::Behaviour {
     v.method("HideMissionInfo", &MainGameManager::HideMissionInfo);
     v.method("UnhideMissionInfo", &MainGameManager::UnhideMissionInfo);
     v.method("CloseMissionPanel", &MainGameManager::CloseMissionPanel);
+    v.method("HideDrivingControls", &MainGameManager::HideDrivingControls);
   }
+  // The task list's button: the list covers the driving controls while open.
+  void HideDrivingControls();
 
  private:
   bool IsCarAtVenue() const;

@@ -188,25 +188,44 @@ TEST(MissionPanels, AToyOutsideTheCatalogueSkipsThePanel) {
   EXPECT_FALSE(w.mgr->toyReceivedPanel->activeSelf());
 }
 
-// Coming back to the wreck hunt after two of its pieces were picked up puts
-// those two back in the car, from the game's own templates.
-TEST(Cargo, TheWreckHuntRestoresThePiecesAlreadyFound) {
-  MissionsWorld w(testing::Rows(2));
-  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
-  w.mc->activeMissionsIds = {66};
-  keys::LastCheckPointOnMission.Set(66, 2);
-  auto* boxes = w.Add<BoxesController>("Boxes", [](BoxesController& b) {
-    for (int i = 0; i < 3; ++i) {
-      auto* slot = eng::GameObject::Create("Slot" + std::to_string(i));
-      b.boxes.push_back(slot->AddComponent<BoxController>());
+// Coming back to the wreck hunt puts the pieces already found back in the
+// car, from the game's own templates: one per checkpoint passed, all three
+// after the last. The UFO haul's crate comes back only once its checkpoint
+// loaded it, so the checkpoint never loads a second one.
+TEST(Cargo, StoryCargoIsRestoredAsFarAsItsCheckpointsWent) {
+  struct Case {
+    int mission, progress;
+    std::vector<std::string> loaded;
+  } cases[] = {
+      {66, 0, {"WreckPiece0"}},
+      {66, 1, {"WreckPiece0", "WreckPiece1"}},
+      {66, 2, {"WreckPiece0", "WreckPiece1", "WreckPiece2"}},
+      {65, 1, {}},
+      {65, 2, {"UFO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission) + " at " + std::to_string(c.progress));
+    MissionsWorld w(testing::Rows(2));
+    eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+    w.mc->activeMissionsIds = {c.mission};
+    keys::LastCheckPointOnMission.Set(c.mission, c.progress);
+    auto* boxes = w.Add<BoxesController>("Boxes", [](BoxesController& b) {
+      for (int i = 0; i < 3; ++i) {
+        auto* slot = eng::GameObject::Create("Slot" + std::to_string(i));
+        b.boxes.push_back(slot->AddComponent<BoxController>());
+      }
+    });
+    for (size_t i = 0; i < 3; ++i) {
+      auto& box = boxes->boxes[i]->instantiatedBox;
+      if (i < c.loaded.size()) {
+        ASSERT_TRUE(box) << "slot " << i;
+        EXPECT_NE(box->name.find(c.loaded[i]), std::string::npos) << box->name;
+        EXPECT_EQ(boxes->boxes[i]->employer, Employer::Police);
+      } else {
+        EXPECT_FALSE(box) << "slot " << i;
+      }
     }
-  });
-  ASSERT_TRUE(boxes->boxes[0]->instantiatedBox);
-  ASSERT_TRUE(boxes->boxes[1]->instantiatedBox);
-  EXPECT_FALSE(boxes->boxes[2]->instantiatedBox);
-  EXPECT_EQ(boxes->boxes[0]->instantiatedBox->name, "WreckPiece0");
-  EXPECT_EQ(boxes->boxes[1]->instantiatedBox->name, "WreckPiece1");
-  EXPECT_EQ(boxes->boxes[0]->employer, Employer::Police);
+  }
 }
 
 TEST(Cargo, BoxesFillFreeSlotsAndLeaveByEmployer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
+#include "platform/core/time.h"
 #include "platform/log/log.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/graphic.h"
@@ -174,6 +175,43 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   EXPECT_TRUE(Shown("Canvas/HUD/Map")) << "the minimap shows for a resumed player";
   // Only car 0 was bought: the shop entrance shows.
   EXPECT_TRUE(ShopController::obj->enterShopPoint->activeSelf());
+}
+
+// The HUD's task list opens from its button over the driving controls and
+// closes again; the change-car warning, which pauses the game, has its own
+// button that lets the game go on.
+TEST(GameScene, TheTaskListOpensFromTheHudAndTheChangeCarWarningCloses) {
+  eng::testing::ScopedWorld sw(false);
+  PlayerPrefs::SetInt("GasStationPassed", 1);
+  PlayerPrefs::SetInt("TutorialPassed", 1);
+  PlayerPrefs::SetInt("InitialCoins", 1);
+  PlayerPrefs::SetString("SerializedMissionsData", "");
+  std::string err;
+  ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
+  ASSERT_TRUE(offroad::testing::UntilFirstSync(sw));
+  ASSERT_TRUE(Tap("Canvas/StartScreen/PlayButton"));
+  sw.Frames(2);
+  ASSERT_TRUE(Shown("Canvas/HUD/MobileControls"));
+  ASSERT_TRUE(Tap("Canvas/HUD/TasksButton"));
+  sw.Frames(2);
+  EXPECT_TRUE(Shown("Canvas/Panels/MissionPanel"));
+  EXPECT_FALSE(Shown("Canvas/HUD/MobileControls")) << "the list covers the driving controls";
+  ASSERT_TRUE(Tap("Canvas/Panels/MissionPanel/CloseButton"));
+  sw.Frames(2);
+  EXPECT_FALSE(Shown("Canvas/Panels/MissionPanel"));
+  EXPECT_TRUE(Shown("Canvas/HUD/MobileControls"));
+
+  // The warning as the start-point check raises it.
+  MainGameManager* m = MainGameManager::obj.get();
+  m->HideDrivingControls();
+  m->StopTime();
+  m->changeCarTutorialPanel->SetActive(true);
+  sw.Frames(2);
+  ASSERT_TRUE(Tap("Canvas/Tutorial/ChangeCarTutorialPanel/CloseButton"));
+  sw.Frames(2);
+  EXPECT_FALSE(Shown("Canvas/Tutorial/ChangeCarTutorialPanel"));
+  EXPECT_EQ(eng::Time::timeScale, 1.0f) << "the game goes on";
+  EXPECT_TRUE(Shown("Canvas/HUD/MobileControls"));
 }
 
 TEST(GameScene, RestartGoesThroughTheLoadingScreenAndSkipsTheStartScreen) {
