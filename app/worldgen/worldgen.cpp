@@ -1007,7 +1007,7 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
     auto colour = [](Surface s) { return json::array({Col(kSurfaces[s].rgb)}); };
     json e = json::array({
         {{"name", "Asphalt"}, {"tags", {"Road", "Building"}}, {"colors", colour(kAsphalt)}, {"frictionPresetEnum", "TarmacDry"}, {"smokeIntensity", 30}},
-        {{"name", "DirtRoad"}, {"tags", {"DirtRoad"}}, {"colors", colour(kDirt)}, {"frictionPresetEnum", "Gravel"}, {"dustIntensity", 25}},
+        {{"name", "Gravel"}, {"tags", {"DirtRoad"}}, {"colors", colour(kDirt)}, {"frictionPresetEnum", "Gravel"}, {"dustIntensity", 25}},
         {{"name", "Grass"}, {"colors", colour(kGrass)}, {"frictionPresetEnum", "Grass"}, {"powerReduction", 1.2}, {"dustIntensity", 5}},
         {{"name", "Sand"}, {"colors", colour(kSand)}, {"frictionPresetEnum", "Sand"}, {"powerReduction", 1.5}, {"speedReduction", 1.5}, {"dustIntensity", 40}},
         {{"name", "Rock"}, {"tags", {"Rock"}}, {"colors", colour(kRock)}, {"frictionPresetEnum", "Gravel"}, {"dustIntensity", 10}},
@@ -1029,8 +1029,10 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
                                                         : "Surfaces/Gravel";
       g["surfaceSoundComponent"] = {{"clip", roll}};
       g["skidSoundComponent"] = {{"clip", hard ? "Surfaces/SkidTarmac" : "Surfaces/SkidGravel"}};
+      if (n != "Wood" && n != "Border") g["skidmarkMaterial"] = hard ? "Materials/Skidmark" : "Materials/SkidmarkLoose";
     }
-    gd["components"] = json::array({{{"type", "GroundDetection"}, {"groundEntities", e}}});
+    gd["components"] = json::array({{{"type", "GroundDetection"}, {"groundEntities", e},
+                                     {"smokeTemplate", "Effects/TyreSmoke"}, {"dustTemplate", "Effects/Dust"}}});
     children.push_back(gd);
   }
   {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "missions/racing/level_manager.h"
 #include "ownership/fuel_controller.h"
+#include "ownership/garage_camera_trigger.h"
 #include "platform/core/gameobject.h"
 #include "platform/ui/controls.h"
 #include "player_car/camera_changer.h"
@@ -11,10 +13,15 @@
 #include "player_car/mobile_input_manager.h"
 #include "player_car/race_hooks.h"
 #include "player_car/player_car.h"
+#include "services/ads_manager.h"
+#include "shell/content_manager.h"
+#include "shell/core/keys.h"
+#include "shell/fade_image.h"
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
+#include "world/game_time.h"
 
 namespace offroad {
 
@@ -49,7 +56,38 @@ class Host final : public VehicleHost {
   bool PlayerMayDrive() const override { return !MainGameManager::obj || MainGameManager::gameWasStarted; }
   int TouchInputType() const override { return MobileInputManager::obj ? int(MobileInputManager::obj->inputType) : -1; }
   int CurrentCamera() const override { return CameraChanger::obj ? CameraChanger::obj->currentCamera : -1; }
+  bool HasMainGameManager() const override { return MainGameManager::obj; }
   bool DontPaint() const override { return MainGameManager::obj && MainGameManager::obj->dontPaint; }
+  int LevelNeedHeadLights() const override { return LevelManager::obj ? int(LevelManager::obj->needHeadLights) : -1; }
+  int NeedLights() const override { return GameTime::obj ? int(GameTime::obj->CheckIfNeedLights()) : -1; }
+  bool GarageDontNeedLights() const override {
+    return GarageCameraTrigger::obj && GarageCameraTrigger::obj->dontNeedLights;
+  }
+  bool DayFactor(float& t) const override {
+    GameTime* g = GameTime::obj.get();
+    if (!g || g->_tod == GameTime::TimeOfDay::Idle) return false;
+    t = g->test;
+    return true;
+  }
+  bool LevelDarkDust() const override {
+    ContentManager* c = ContentManager::obj.get();
+    const int id = keys::levelID.Get();
+    return c && id >= 0 && id < int(c->levels.size()) && c->levels[size_t(id)].darkDustColor;
+  }
+  bool AdvanceBreakCar() override {
+    FadeImage* fade = FadeImage::obj.get();
+    if (!fade) return false;
+    if (fade->fadedOut) {
+      Show(fade->gameObject(), true);
+      fade->FadeIn();
+      fade->fadedOut = false;
+    }
+    if (!fade->fadedIn || !MainGameManager::obj || !AdsManager::obj) return false;
+    fade->fadedIn = false;
+    Show(MainGameManager::obj->brokenCarPanel.get(), true);
+    AdsManager::obj->WatchInterstitialAd();
+    return true;
+  }
   void ApplySavedPaint(VehicleController& vc) override { paint::PaintFromSavedColors(vc); }
 };
 

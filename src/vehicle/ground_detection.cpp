@@ -1,6 +1,7 @@
 #include "vehicle/ground_detection.h"
 
 #include "platform/audio/audio.h"
+#include "platform/render/material.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"

@@ -12,6 +12,8 @@
 
 namespace eng {
 class AudioClip;
+class Material;
+class Prefab;
 }
 
 namespace offroad {
@@ -52,6 +54,7 @@ struct GroundDetectionSettings {
     bool slipSensitiveSurfaceSound = false;
     SoundComponent surfaceSoundComponent;
     SoundComponent skidSoundComponent;
+    std::shared_ptr<eng::Material> skidmarkMaterial;  // none: no marks on this ground
     template <class V>
     void Visit(V& v) {
       v.field("name", name);
@@ -69,14 +72,19 @@ struct GroundDetectionSettings {
       v.field("slipSensitiveSurfaceSound", slipSensitiveSurfaceSound);
       v.field("surfaceSoundComponent", surfaceSoundComponent);
       v.field("skidSoundComponent", skidSoundComponent);
+      v.field("skidmarkMaterial", skidmarkMaterial);
     }
   };
 
   std::vector<GroundEntity> groundEntities;  // fixed order: the scene's fallback entry is at index 6 (10 in "Game")
+  // Copied under every wheel: tyre smoke, and dust for the loose grounds.
+  std::shared_ptr<eng::Prefab> smokeTemplate, dustTemplate;
 
   template <class V>
   void Visit(V& v) {
     v.field("groundEntities", groundEntities);
+    v.field("smokeTemplate", smokeTemplate);
+    v.field("dustTemplate", dustTemplate);
   }
 };
 

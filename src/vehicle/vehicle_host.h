@@ -6,6 +6,10 @@
 // as if the singleton were absent.
 #include <string>
 
+namespace eng {
+class GameObject;
+}
+
 namespace offroad {
 
 class VehicleController;
@@ -43,8 +47,26 @@ class VehicleHost {
   virtual int TouchInputType() const { return -1; }
   // CameraChanger.obj.currentCamera, -1 without a camera changer.
   virtual int CurrentCamera() const { return -1; }
-  // MainGameManager.obj.dontPaint.
+  // MainGameManager.obj exists, and its dontPaint.
+  virtual bool HasMainGameManager() const { return false; }
   virtual bool DontPaint() const { return false; }
+  // LevelManager.obj.needHeadLights in a racing level (0 or 1), -1 without one.
+  virtual int LevelNeedHeadLights() const { return -1; }
+  // GameTime.obj.CheckIfNeedLights() (0 or 1), -1 without a day clock.
+  virtual int NeedLights() const { return -1; }
+  // GarageCameraTrigger.obj.dontNeedLights: the car stands in a garage.
+  virtual bool GarageDontNeedLights() const { return false; }
+
+  // The day clock's day factor (GameTime.obj.test), false without a running
+  // clock (none, or its phase is Idle).
+  virtual bool DayFactor(float&) const { return false; }
+  // The racing level at the stored "levelID" uses the dark dust colours.
+  virtual bool LevelDarkDust() const { return false; }
+  // One step of breaking a car that reached the sea bottom: the fade, then
+  // the broken-car panel and an interstitial. True once it is done.
+  virtual bool AdvanceBreakCar() { return false; }
+  // The exhaust's water marker on its particle object.
+  virtual bool ExhaustInWater(const eng::GameObject*) const { return false; }
   // Paints a car just created from the stored colours (body, windows,
   // headlights, arrows); not called while DontPaint().
   virtual void ApplySavedPaint(VehicleController&) {}

@@ -1,5 +1,8 @@
 #include "world/game_time.h"
 
+#include "player_car/player_car.h"
+#include "vehicle/vehicle_controller.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -103,6 +106,12 @@ void GameTime::LightsOn() {
   lightsOn = true;
   for (auto& m : emissiveMaterials)
     if (m) m->EnableKeyword("_EMISSION");
+  if (VehicleController* car = PlayerCar::SpawnedVehicle()) {
+    Lights& l = car->effects.lights;
+    l.headLights.TurnOn();
+    l.headLights.EmissionOn(true);
+    l.rearLights.EmissionOn(false);
+  }
   if (TrafficComponent::obj) TrafficComponent::obj->UpdateVehicleLights(true);
 }
 
@@ -111,6 +120,12 @@ void GameTime::LightsOff() {
   lightsOn = false;
   for (auto& m : emissiveMaterials)
     if (m) m->DisableKeyword("_EMISSION");
+  if (VehicleController* car = PlayerCar::SpawnedVehicle()) {
+    Lights& l = car->effects.lights;
+    l.headLights.TurnOff();
+    l.headLights.EmissionOff(true);
+    l.rearLights.EmissionOff(false);
+  }
   if (TrafficComponent::obj) TrafficComponent::obj->UpdateVehicleLights(false);
 }
 

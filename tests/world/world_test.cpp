@@ -173,7 +173,7 @@ TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
   struct Case {
     float x, z;
     const char* entity;
-  } cases[] = {{0, -300, "Asphalt"}, {-270, -300, "DirtRoad"}, {-300, 250, "Grass"}, {-350, -748, "Sand"}};
+  } cases[] = {{0, -300, "Asphalt"}, {-270, -300, "Gravel"}, {-300, 250, "Grass"}, {-350, -748, "Sand"}};
   for (const Case& c : cases) EXPECT_EQ(GroundUnder(c.x, c.z), c.entity) << c.x << ", " << c.z;
 }
 

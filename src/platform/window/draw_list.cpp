@@ -23,6 +23,7 @@ void DrawList::Clear() {
   transparent.clear();
   shadowCasters.clear();
   particles.clear();
+  lights.clear();
   sun = nullptr;
   shadows = false;
   stats = {};
@@ -248,12 +249,24 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
   // The sun: the scene's chosen one, else the first directional light on.
   const Light* sun = RenderSettings::sun.get();
   if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
-  if (!sun)
-    for (Light* l : FindObjectsOfType<Light>())
-      if (l->type == LightType::Directional && l->isActiveAndEnabled()) {
-        sun = l;
-        break;
-      }
+  const Vector3 eye = camera.transform()->position();
+  for (Light* l : FindObjectsOfType<Light>()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    if (l->type == LightType::Directional) {
+      if (!sun) sun = l;
+      continue;
+    }
+    if (l->type != LightType::Spot && l->type != LightType::Point) continue;
+    const Vector3 p = l->transform()->position();
+    const Color c = l->color;
+    const float cosHalf = l->type == LightType::Spot ? std::cos(Mathf::Deg2Rad * l->spotAngle * 0.5f) : -2.0f;
+    out.lights.push_back({p, l->transform()->forward(), Vector3(c.r, c.g, c.b) * l->intensity, std::max(0.01f, l->range),
+                          cosHalf});
+  }
+  std::sort(out.lights.begin(), out.lights.end(), [&](const LocalLight& a, const LocalLight& b) {
+    return Vec3::Distance(a.position, eye) < Vec3::Distance(b.position, eye);
+  });
+  if (out.lights.size() > 8) out.lights.resize(8);
   out.sun = sun;
   if (sun) out.sunDirection = sun->transform()->forward();
   auto pipe = QualitySettings::renderPipeline();

@@ -36,6 +36,12 @@ struct Billboard {
   Color color;
 };
 
+// A spot or point light near the camera, as the lit shader takes it.
+struct LocalLight {
+  Vector3 position, direction, color;  // color x intensity
+  float range, cosHalfAngle;           // below -1.5 for a point light
+};
+
 struct DrawStats {
   int drawCalls = 0;
   long long triangles = 0;
@@ -48,6 +54,7 @@ struct DrawList {
   std::vector<DrawBatch> transparent;  // back to front by first instance
   std::vector<DrawBatch> shadowCasters;
   std::vector<Billboard> particles;
+  std::vector<LocalLight> lights;  // the nearest eight, nearest first
   // The sun (a directional light), or null.
   const Light* sun = nullptr;
   Vector3 sunDirection{0, -1, 0};  // where its light travels

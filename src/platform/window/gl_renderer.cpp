@@ -30,8 +30,10 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPos;
 out float vDepth;
+out vec3 vWorld;
 void main() {
   vec4 world = aModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
   vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
   vUv = aUv;
   vColor = aColor;
@@ -62,7 +64,28 @@ uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
 uniform int uFogMode;  // 0 off, 1 linear, 2 exp, 3 exp2
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
+// Lamps near the camera: position, direction, colour x intensity, and
+// (range, cosine of the spot's half angle; below -1.5 for a point light).
+uniform int uLightCount;
+uniform vec3 uLPos[8];
+uniform vec3 uLDir[8];
+uniform vec3 uLCol[8];
+uniform vec2 uLParam[8];
+in vec3 vWorld;
 out vec4 oColor;
+vec3 LocalLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l = uLPos[i] - vWorld;
+    float d = length(l);
+    l /= max(d, 1e-4);
+    float att = clamp(1.0 - d / uLParam[i].x, 0.0, 1.0);
+    float spot = 1.0;
+    if (uLParam[i].y > -1.5) spot = smoothstep(uLParam[i].y, mix(uLParam[i].y, 1.0, 0.3), dot(-l, uLDir[i]));
+    sum += uLCol[i] * max(dot(n, l), 0.0) * att * att * spot;
+  }
+  return sum;
+}
 float ShadowAt(vec3 n) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
@@ -85,7 +108,7 @@ void main() {
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
     float diff = max(dot(n, -uSunDir), 0.0);
     float sh = (uShadows == 1 && diff > 0.0) ? ShadowAt(n) : 1.0;
-    c = albedo.rgb * (amb + uSunColor * diff * sh);
+    c = albedo.rgb * (amb + uSunColor * diff * sh + LocalLight(n));
   }
   // A soft shoulder instead of a hard clip: a noon sun over bright ground
   // keeps its texture rather than burning to white.
@@ -395,6 +418,11 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOn
     if (!depthOnly) {
       const Material* m = b.material;
       Color c = m ? (m->HasProperty("_Color") ? m->color() : ColorOr(m, "_BaseColor", Color::white)) : Color::white;
+      // Effects fade and recolour through a tint (an exhaust's flash, dust).
+      if (m && m->HasProperty("_TintColor")) {
+        const Color t = m->GetColor("_TintColor");
+        c = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a);
+      }
       glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
       Color e(0, 0, 0, 1);
       if (m && m->IsKeywordEnabled("_EMISSION")) e = ColorOr(m, "_EmissionColor", Color::black);
@@ -560,6 +588,18 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
               RenderSettings::fogEndDistance);
   glUniform1i(glGetUniformLocation(lit_, "uTex"), 0);
   glUniform1i(glGetUniformLocation(lit_, "uShadow"), 1);
+  {
+    const int n = int(std::min<size_t>(list.lights.size(), 8));
+    glUniform1i(glGetUniformLocation(lit_, "uLightCount"), n);
+    for (int i = 0; i < n; ++i) {
+      const LocalLight& l = list.lights[size_t(i)];
+      const std::string k = "[" + std::to_string(i) + "]";
+      glUniform3f(glGetUniformLocation(lit_, ("uLPos" + k).c_str()), l.position.x, l.position.y, l.position.z);
+      glUniform3f(glGetUniformLocation(lit_, ("uLDir" + k).c_str()), l.direction.x, l.direction.y, l.direction.z);
+      glUniform3f(glGetUniformLocation(lit_, ("uLCol" + k).c_str()), l.color.x, l.color.y, l.color.z);
+      glUniform2f(glGetUniformLocation(lit_, ("uLParam" + k).c_str()), l.range, l.cosHalfAngle);
+    }
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
