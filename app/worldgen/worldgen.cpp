@@ -1031,6 +1031,18 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
       g["skidSoundComponent"] = {{"clip", hard ? "Surfaces/SkidTarmac" : "Surfaces/SkidGravel"}};
       if (n != "Wood" && n != "Border") g["skidmarkMaterial"] = hard ? "Materials/Skidmark" : "Materials/SkidmarkLoose";
     }
+    // Dust by day and by night. The wheels' dust takes its tint from fixed
+    // entries, whatever they are: snow from the first, gravel from the
+    // second, sand from the third, desert from the sixth.
+    auto dust = [&](size_t i, std::array<float, 4> day, std::array<float, 4> night) {
+      e[i]["dustColor"] = json::array({day[0], day[1], day[2], day[3]});
+      e[i]["darkDustColor"] = json::array({night[0], night[1], night[2], night[3]});
+    };
+    dust(0, {0.92f, 0.93f, 0.96f, 0.55f}, {0.22f, 0.23f, 0.28f, 0.55f});  // snow's tint
+    dust(1, {0.56f, 0.45f, 0.33f, 0.5f}, {0.13f, 0.11f, 0.09f, 0.5f});    // gravel
+    dust(2, {0.82f, 0.72f, 0.52f, 0.5f}, {0.2f, 0.17f, 0.13f, 0.5f});     // sand's tint
+    dust(3, {0.82f, 0.72f, 0.52f, 0.5f}, {0.2f, 0.17f, 0.13f, 0.5f});     // sand
+    dust(5, {0.92f, 0.93f, 0.96f, 0.55f}, {0.22f, 0.23f, 0.28f, 0.55f});  // snow, and the desert's tint
     gd["components"] = json::array({{{"type", "GroundDetection"}, {"groundEntities", e},
                                      {"smokeTemplate", "Effects/TyreSmoke"}, {"dustTemplate", "Effects/Dust"}}});
     children.push_back(gd);

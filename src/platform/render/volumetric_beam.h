@@ -14,7 +14,7 @@ class VolumetricLightBeam : public Behaviour {
  public:
   float length = 0;     // m; 0: half the light's range
   float spotAngle = 0;  // degrees across; 0: the light's
-  Color color{1, 0.97f, 0.85f, 0.12f};
+  Color color{1, 0.97f, 0.85f, 0.07f};
 
   void Awake() override;
   void OnEnable() override;

@@ -192,8 +192,15 @@ void ParticleVisuals::Append(std::vector<Billboard>& out) const {
   for (auto& [k, s] : systems_) {
     auto* ps = static_cast<const ParticleSystem*>(static_cast<const Component*>(s.owner.get() ? k : nullptr));
     if (!ps || !ps->gameObject()->activeInHierarchy()) continue;
+    // A renderer's tint on the system's object recolours its particles (the
+    // dust darkening with the night); as particle shaders do, twice the tint,
+    // so mid-grey leaves them as they are.
+    Color tint(0.5f, 0.5f, 0.5f, 0.5f);
+    if (const Renderer* r = ps->gameObject()->GetComponent<Renderer>())
+      if (auto m = r->sharedMaterial(); m && m->HasProperty("_TintColor")) tint = m->GetColor("_TintColor");
     for (auto& p : s.ps) {
-      Color c = p.color;
+      Color c(std::min(1.0f, 2 * p.color.r * tint.r), std::min(1.0f, 2 * p.color.g * tint.g),
+              std::min(1.0f, 2 * p.color.b * tint.b), std::min(1.0f, 2 * p.color.a * tint.a));
       c.a *= 1 - p.age / p.life;  // fades out over its life
       out.push_back({p.pos, p.size, c});
     }
