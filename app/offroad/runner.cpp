@@ -341,6 +341,13 @@ int Run(const Options& opt, FrontEnd* fe) {
     }
     scene = world.sceneList().front();
   }
+  if (!world.LoadSceneNow(scene, &error)) {
+    std::cerr << "offroad: " << error << "\n";
+    return 1;
+  }
+  Log::Info("scene " + scene + " loaded");
+  // After the load, so a run that cannot start leaves no device open; the
+  // scene's first sounds start at its first frame's audio stage.
   if (!opt.audioOut.empty() && !AudioOut::OpenLoopback(opt.audioOut, 44100, opt.audioChannels, error)) {
     std::cerr << "offroad: --audio-out: " << error << "\n";
     return 1;
@@ -349,11 +356,6 @@ int Run(const Options& opt, FrontEnd* fe) {
     std::string why;
     if (!AudioOut::OpenDevice(why)) Log::Warning(why + ": the game plays silently");
   }
-  if (!world.LoadSceneNow(scene, &error)) {
-    std::cerr << "offroad: " << error << "\n";
-    return 1;
-  }
-  Log::Info("scene " + scene + " loaded");
 
   InputDriver driver;
   pb.teleport = opt.teleport;

@@ -18,6 +18,7 @@
 #include "shell/core/keys.h"
 #include "shell/fade_image.h"
 #include "shell/main_game_manager.h"
+#include "shell/sound_controller.h"
 #include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
@@ -42,6 +43,9 @@ class Host final : public VehicleHost {
     if (!f) return;
     Show(f->outOfFuelPanel, true);
     if (f->fuelSlider) f->fuelSlider->SetValue(0);
+  }
+  void PlayNoFuel() override {
+    if (SoundController::obj) SoundController::obj->PlayNoFuel();
   }
   void HideMoveCarButton() override {
     if (GameUIManager::obj) Show(GameUIManager::obj->MoveCarButton, false);

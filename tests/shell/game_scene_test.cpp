@@ -224,7 +224,7 @@ TEST(GameScene, RestartGoesThroughTheLoadingScreenAndSkipsTheStartScreen) {
   Ref<MainGameManager> before = MainGameManager::obj;
   MainGameManager::obj->Restart();
   ASSERT_TRUE(Shown("Canvas/LoadingScreen"));
-  EXPECT_FLOAT_EQ(MainGameManager::obj->BirdsVolumeParameter(), 0) << "no mixers in this scene yet";
+  EXPECT_FLOAT_EQ(MainGameManager::obj->BirdsVolumeParameter(), -80) << "the ambience is muted behind the loading screen";
   sw.Seconds(1.0);  // the loading animation calls LoadSceneNow
   EXPECT_FALSE(before) << "the scene was reloaded";
   ASSERT_TRUE(MainGameManager::obj);
