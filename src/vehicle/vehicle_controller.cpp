@@ -51,9 +51,9 @@ void VehicleController::BuildPaintIndexes() {
 void VehicleController::Start() {
   if (Time::fixedDeltaTime > 0.017f) {
     Time::fixedDeltaTime = 0.017f;
+    // The game has no editor to point at, so the warning ends with what it did.
     Log::Warning(
-        "Using fixed delta time setting higher than 0.017 is not recommended. Changing fixed delta time to 0.017. "
-        "This setting can be found under Project Settings > Time.");
+        "Using fixed delta time setting higher than 0.017 is not recommended. Changing fixed delta time to 0.017.");
   }
   Initialize();
 }

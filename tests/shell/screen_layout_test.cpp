@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
@@ -75,6 +76,55 @@ TEST(ScreenLayout, EveryGraphicOfTheSceneAndTheTemplatesHasARectangleOnTheScreen
       for (const Graphic* g : gs)
         if (std::string why = Fault(g); !why.empty())
           ADD_FAILURE() << w << "x" << h << ": " << PathOf(o.get()) << ": " << why;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace offroad
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/localization/localization.h"
+
+namespace offroad {
+namespace {
+
+// Every fixed label has its term in every shipped language, and no label
+// shows a raw term key; a shown label reads in the chosen language.
+TEST(ScreenText, EveryLabelIsTranslatedInEveryLanguage) {
+  eng::testing::ScopedWorld sw(false);
+  std::string err;
+  ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
+  ASSERT_TRUE(Localization::LoadFolder(Assets::Path("localization")));
+  GameObject* panels = offroad::testing::At("Canvas/Panels");
+  ASSERT_NE(panels, nullptr);
+  for (const auto& f : std::filesystem::directory_iterator(Assets::Path("resources/UI")))
+    if (f.path().extension() == ".json")
+      Instantiate(Resources::Load<Prefab>("UI/" + f.path().stem().string()), panels->transform());
+  std::set<std::string> keys;
+  std::vector<std::string> languages;
+  for (const auto& f : std::filesystem::directory_iterator(Assets::Path("localization"))) {
+    languages.push_back(f.path().stem().string());
+    std::ifstream in(f.path());
+    const nlohmann::json table = nlohmann::json::parse(in);
+    for (auto& [k, v] : table.items()) keys.insert(k);
+  }
+  ASSERT_GE(languages.size(), 2u);
+  for (const std::string& lang : languages) {
+    Localization::SetLanguage(lang);
+    for (const auto& o : World::Get().objects()) {
+      std::vector<Text*> ts;
+      o->GetComponents(ts);
+      for (const Text* t : ts) {
+        if (!t->term.empty()) {
+          EXPECT_TRUE(Localization::HasTranslation(lang, t->term)) << lang << ": " << PathOf(o.get()) << ": no '" << t->term << "'";
+          if (o->activeInHierarchy()) EXPECT_EQ(t->text, Localization::GetTranslation(t->term)) << PathOf(o.get());
+        } else {
+          EXPECT_FALSE(keys.count(t->text)) << PathOf(o.get()) << " shows the term key '" << t->text << "'";
+        }
+      }
     }
   }
 }

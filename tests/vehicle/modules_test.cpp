@@ -370,6 +370,7 @@ TEST(VehicleController, FixedStepAboveTheCapIsLowered) {
   w.vc->Start();
   EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime, 0.017f);
   EXPECT_TRUE(cap.Contains("Using fixed delta time setting higher than 0.017 is not recommended."));
+  EXPECT_FALSE(cap.Contains("Project Settings")) << "no editor to speak of";
 }
 
 TEST(InputStates, LampFlagsFollowGearAndVertical) {

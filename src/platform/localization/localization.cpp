@@ -130,6 +130,10 @@ std::string Localization::GetTranslation(std::string_view term) {
   return std::string(term);
 }
 
+bool Localization::HasTranslation(std::string_view language, std::string_view term) {
+  return Find(language, term) != nullptr;
+}
+
 int Localization::Event::Subscribe(std::function<void()> fn) {
   int id = nextId_++;
   listeners_.emplace_back(id, std::move(fn));

@@ -37,6 +37,8 @@ class Localization {
   static void LoadStoredLanguage();
 
   static std::string GetTranslation(std::string_view term);
+  // The language's own table has a non-empty text for the term (no fallback).
+  static bool HasTranslation(std::string_view language, std::string_view term);
 
   // Listeners run after the current language changes and after LoadFolder.
   class Event {

@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include "platform/core/reflect_json.h"
+#include "platform/localization/localization.h"
 #include "platform/render/texture.h"
 
 namespace eng {
@@ -32,6 +33,22 @@ struct SpriteLoader {
   }
 } g_spriteLoader;
 }  // namespace
+
+void Text::OnEnable() {
+  if (term.empty()) return;
+  text = Localization::GetTranslation(term);
+  if (!languageListener_) {
+    Ref<Text> self = this;
+    languageListener_ = Localization::OnLanguageChanged.Subscribe([self] {
+      if (Text* t = self.get(); t && !t->term.empty()) t->text = Localization::GetTranslation(t->term);
+    });
+  }
+}
+
+void Text::OnDisable() {
+  if (languageListener_) Localization::OnLanguageChanged.Unsubscribe(languageListener_);
+  languageListener_ = 0;
+}
 
 ENG_REGISTER_COMPONENT(Text);
 ENG_REGISTER_COMPONENT(Image);

@@ -56,8 +56,13 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
   std::string font;  // resource path of the font; the front-end's default when empty
+  // A fixed label's term: while set, `text` is its translation in the
+  // current language, kept up when the language changes.
+  std::string term;
 
   void SetText(std::string t) { text = std::move(t); }
+  void OnEnable() override;
+  void OnDisable() override;
 
   template <class V>
   void Visit(V& v) {
@@ -68,8 +73,12 @@ class Text : public Graphic {
     v.field("alignment", alignment);
     v.field("richText", richText);
     v.field("font", font);
+    v.field("term", term);
     v.method("SetText", &Text::SetText);
   }
+
+ private:
+  int languageListener_ = 0;
 };
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
