@@ -82,7 +82,7 @@ TEST_F(GameSceneWindow, TheWorldIsDrawnUnderTheSky) {
   (void)cam;
 }
 
-TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchPanelsPressesWhatTheScriptTaps) {
+TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchAndTheTutorialsShopPressesWhatTheScriptTaps) {
   auto shown = [](const char* path) { return UI::FindButtonByPath(path).ok(); };
   const char* next = "Canvas/StartScreen/LanguagePanel/NextButton";
   const char* done = "Canvas/StartScreen/ProfilePanel/DoneButton";
@@ -106,6 +106,20 @@ TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchPanelsPressesWhatTheScriptT
   ASSERT_TRUE(shown(done)) << UI::FindButtonByPath(done).message;
   clickOn(done);
   EXPECT_FALSE(shown(done));
+  // Play, over the HUD behind it, then the tutorial's way to the shop and
+  // the first car bought, each a click where the button is drawn.
+  auto clickWhenShown = [&](const char* path, int frames) {
+    for (int i = 0; i < frames && !shown(path); ++i) Frames(1);
+    ASSERT_TRUE(shown(path)) << UI::FindButtonByPath(path).message;
+    clickOn(path);
+  };
+  clickWhenShown("Canvas/StartScreen/PlayButton", 60);
+  EXPECT_FALSE(shown("Canvas/StartScreen/PlayButton"));
+  clickWhenShown("Canvas/Tutorial/IntroTutorialPanel0/ShopButton", 120);
+  clickWhenShown("Canvas/Panels/CarShopPanel/Shop/BuyButton", 400);
+  EXPECT_EQ(PlayerPrefs::GetInt("PurchasedCar0"), 1) << "the click bought the first car";
+  clickWhenShown("Canvas/Panels/CarShopCloseButton", 60);
+  EXPECT_FALSE(UI::IsShown(UI::FindObjectsByPath("Canvas/Panels/CarShopPanel").front())) << "the shop is left";
 }
 
 // A resumed player's store: the car at its saved pose, Play shown at once.
@@ -139,6 +153,59 @@ TEST_F(PlayerCarWindow, ThePlayersCarIsDrawnWhereItStands) {
   car->SetActive(false);
   Frames(1);
   EXPECT_GT(Diff(with, at(p + Vector3(0, 0.5f, 0))), 0.2f) << "hiding the car changes where it stands";
+}
+
+}  // namespace
+}  // namespace eng::win::testing
+
+#include "missions/mission_start_point.h"
+#include "missions/missions_controller.h"
+#include "world/runner_hooks.h"
+
+namespace eng::win::testing {
+namespace {
+
+// A player past the tutorial with no job: the car set down on an offered
+// job's start point, and its accept panel clicked where it is drawn.
+class JobOfferWindow : public GameSceneWindow {
+ protected:
+  void BeforeLoad() override {
+    std::string text, error;
+    ASSERT_TRUE(ReadFileBytes(std::string(OFFROAD_SOURCE_DIR) + "/assets/scripts/economy.json", text));
+    ASSERT_TRUE(PrefsMergeJson(PlayerPrefs::Backend(), text, &error)) << error;
+  }
+  void Click(const char* path) {
+    const Vector2 p = UI::FindButtonByPath(path).object->GetComponent<RectTransform>()->screenRect().center();
+    window_.PushMouseButton(p, true);
+    window_.PushMouseButton(p, false);
+    Frames(2);
+  }
+};
+
+TEST_F(JobOfferWindow, AJobsAcceptPanelIsClickedWhereItIsDrawn) {
+  const char* play = "Canvas/StartScreen/PlayButton";
+  for (int i = 0; i < 120 && !UI::FindButtonByPath(play).ok(); ++i) Frames(1);
+  ASSERT_TRUE(UI::FindButtonByPath(play).ok()) << UI::FindButtonByPath(play).message;
+  Click(play);
+  Frames(30);
+  ASSERT_TRUE(offroad::MissionsController::obj);
+  const auto& missions = offroad::MissionsController::obj->missions;
+  // The office's next job, offered as the mission engine offers it.
+  const int offered = 3;
+  ASSERT_GT(missions.size(), size_t(offered));
+  ASSERT_TRUE(missions[offered].startPoint);
+  missions[offered].startPoint->SetActive(true);
+  offroad::MissionsController::obj->AssignMissionStartPoint(offered);
+  const Vector3 at = missions[size_t(offered)].startPoint->transform()->position();
+  std::string error;
+  ASSERT_TRUE(offroad::TeleportPlayerCar(at.x, at.z, error)) << error;
+  const char* accept = "Canvas/Panels/MissionInfoPanel/AcceptTaskButton";
+  for (int i = 0; i < 180 && !UI::FindButtonByPath(accept).ok(); ++i) Frames(1);
+  ASSERT_TRUE(UI::FindButtonByPath(accept).ok()) << UI::FindButtonByPath(accept).message;
+  Click(accept);
+  Frames(2);
+  ASSERT_TRUE(offroad::MissionsController::obj);
+  EXPECT_EQ(offroad::MissionsController::obj->activeMissionsIds, std::vector<int>{offered});
 }
 
 }  // namespace
