@@ -118,7 +118,7 @@ TEST_F(GameSceneWindow, ClickingThroughTheFirstLaunchAndTheTutorialsShopPressesW
   clickWhenShown("Canvas/Tutorial/IntroTutorialPanel0/ShopButton", 120);
   clickWhenShown("Canvas/Panels/CarShopPanel/Shop/BuyButton", 400);
   EXPECT_EQ(PlayerPrefs::GetInt("PurchasedCar0"), 1) << "the click bought the first car";
-  clickWhenShown("Canvas/Panels/CarShopCloseButton", 60);
+  clickWhenShown("Canvas/Panels/CarShopPanel/Shop/LeaveButton", 60);
   EXPECT_FALSE(UI::IsShown(UI::FindObjectsByPath("Canvas/Panels/CarShopPanel").front())) << "the shop is left";
 }
 
