@@ -119,6 +119,8 @@ void CameraChanger::CheckIfInside() {
   if (currentCamera >= 0 && currentCamera < int(vehicleCameras.size()) && vehicleCameras[size_t(currentCamera)])
     cis = vehicleCameras[size_t(currentCamera)]->GetComponent<CameraInsideVehicle>();
   insideVehicle = bool(cis);
+  // The car's sound goes muffled in the cabin.
+  if (VehicleController* car = GetComponentInParent<VehicleController>()) car->sound.insideVehicle = insideVehicle;
   // The cabin camera shows the driver's arms, every other view the driver.
   if (CharacterHandsController* driver = CharacterHandsController::obj) {
     if (insideVehicle)
