@@ -23,6 +23,7 @@
 #include "player_car/game_ui_manager.h"
 #include "services/in_app_review_controller.h"
 #include "world/map_marker.h"
+#include "world/map_marker_system.h"
 #include "world/minimap_element_button.h"
 #include "missions/mission_links.h"
 #include "missions/mission_completed.h"

@@ -24,6 +24,8 @@ class LevelUp;
 class MissionInfo;
 class MissionCompleted;
 struct MissionsData;
+class MapMarkerSystem;
+class MinimapElementButton;
 
 class MainGameManager : public eng::Behaviour {
  public:
@@ -54,13 +56,13 @@ class MainGameManager : public eng::Behaviour {
   eng::Ref<eng::GameObject> mapButton;
   eng::Ref<eng::GameObject> closeMapButton;
   eng::Ref<eng::GameObject> moveMapButton;
-  eng::Ref<eng::GameObject> mapZoomInButton;
-  eng::Ref<eng::GameObject> mapZoomOutButton;
-  eng::Ref<eng::GameObject> minimapElementButton;
+  eng::Ref<eng::Button> mapZoomInButton;
+  eng::Ref<eng::Button> mapZoomOutButton;
+  eng::Ref<MinimapElementButton> minimapElementButton;  // the marker selected on the big map
   eng::Ref<eng::GameObject> teleportToSelectedPointButton;
   eng::Ref<eng::GameObject> enableNavigationButton;
   eng::Ref<eng::GameObject> disableNavigationButton;
-  eng::Ref<eng::GameObject> mapMarkerSystem;
+  eng::Ref<MapMarkerSystem> mapMarkerSystem;
   eng::Ref<eng::GameObject> newTask;
   eng::Ref<eng::GameObject> rewardedCoinsButton;
   eng::Ref<eng::GameObject> rewardedGemsButton;
@@ -208,6 +210,23 @@ class MainGameManager : public eng::Behaviour {
   void UnhideMissionInfo();
   void CloseMissionPanel();
 
+  // The map (main_game_manager_map.cpp): the corner minimap and the big map.
+  static constexpr float kMapZoomStep = 0.15f;
+  static constexpr float kDefaultMapScale = 0.85f;
+  static constexpr int kTeleportGems = 5;
+  void OpenMap();
+  void CloseMap();
+  void CloseMapTutorial();
+  // 0: one button step; any other value: a pinch increment.
+  void MapZoomIn(float value);
+  void MapZoomOut(float value);
+  void ShowNavigationPopupOnMap(MinimapElementButton* elementButton);
+  void HidePopupsOnMap();
+  void EnableNavigation();
+  void DisableNavigation();
+  void TeleportToSelectedPointByGems();
+  void TeleportToSelectedPointByAd();
+
   template <class V>
   void Visit(V& v) {
     v.field("alreadyInitiated", alreadyInitiated);
@@ -232,7 +251,6 @@ class MainGameManager : public eng::Behaviour {
     v.field("moveMapButton", moveMapButton);
     v.field("mapZoomInButton", mapZoomInButton);
     v.field("mapZoomOutButton", mapZoomOutButton);
-    v.field("minimapElementButton", minimapElementButton);
     v.field("teleportToSelectedPointButton", teleportToSelectedPointButton);
     v.field("enableNavigationButton", enableNavigationButton);
     v.field("disableNavigationButton", disableNavigationButton);
@@ -360,6 +378,16 @@ class MainGameManager : public eng::Behaviour {
     v.method("UnhideMissionInfo", &MainGameManager::UnhideMissionInfo);
     v.method("CloseMissionPanel", &MainGameManager::CloseMissionPanel);
     v.method("HideDrivingControls", &MainGameManager::HideDrivingControls);
+    v.method("OpenMap", &MainGameManager::OpenMap);
+    v.method("CloseMap", &MainGameManager::CloseMap);
+    v.method("CloseMapTutorial", &MainGameManager::CloseMapTutorial);
+    v.method("MapZoomIn", &MainGameManager::MapZoomIn);
+    v.method("MapZoomOut", &MainGameManager::MapZoomOut);
+    v.method("HidePopupsOnMap", &MainGameManager::HidePopupsOnMap);
+    v.method("EnableNavigation", &MainGameManager::EnableNavigation);
+    v.method("DisableNavigation", &MainGameManager::DisableNavigation);
+    v.method("TeleportToSelectedPointByGems", &MainGameManager::TeleportToSelectedPointByGems);
+    v.method("TeleportToSelectedPointByAd", &MainGameManager::TeleportToSelectedPointByAd);
   }
   // The task list's button: the list covers the driving controls while open.
   void HideDrivingControls();

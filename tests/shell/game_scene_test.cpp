@@ -150,7 +150,7 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   ASSERT_TRUE(offroad::testing::UntilFirstSync(sw));
   EXPECT_TRUE(Shown("Canvas/StartScreen/PlayButton")) << "Play at once";
   EXPECT_FALSE(Shown("Canvas/StartScreen/LanguagePanel"));
-  EXPECT_TRUE(Shown("Canvas/HUD/OpenBigMapButton")) << "the world resumed behind the start screen";
+  EXPECT_TRUE(Shown("Canvas/HUD/MapArea/OpenBigMapButton")) << "the world resumed behind the start screen";
   EXPECT_TRUE(MainGameManager::obj->alreadyInitiated);
   // The car behind the start screen does not drive on the keys, as no finger
   // could drive it there.
@@ -172,7 +172,7 @@ TEST(GameScene, PlayerPastTheFirstRefuelResumesBehindTheStartScreen) {
   EXPECT_EQ(spawns, 1) << "Play does not resume the world a second time";
   EXPECT_EQ(PlayerPrefs::GetInt("PlayerCoinsAmount"), 420) << "no grant";
   EXPECT_TRUE(MainGameManager::tutorial) << "the tutorial is not passed yet";
-  EXPECT_TRUE(Shown("Canvas/HUD/Map")) << "the minimap shows for a resumed player";
+  EXPECT_TRUE(Shown("Canvas/HUD/MapArea/Map")) << "the minimap shows for a resumed player";
   // Only car 0 was bought: the shop entrance shows.
   EXPECT_TRUE(ShopController::obj->enterShopPoint->activeSelf());
 }
