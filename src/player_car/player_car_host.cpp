@@ -24,6 +24,8 @@
 #include "vehicle/vehicle_host.h"
 #include "world/game_time.h"
 
+#include "world/water.h"
+
 namespace offroad {
 
 namespace {
@@ -32,6 +34,7 @@ class Host final : public VehicleHost {
  public:
   VehicleController* PlayerCar() const override { return offroad::PlayerCar::SpawnedVehicle(); }
   bool PlayerCarInVenue() const override { return offroad::PlayerCar::InVenue(); }
+  bool InWater() const override { return Water::ifWater; }
   bool HasFuelController() const override { return FuelController::obj; }
   bool OutOfFuelPanelShowing() const override {
     FuelController* f = FuelController::obj;

@@ -18,6 +18,7 @@ class ParticleSystem : public Component {
     float startSize = 1;
     Color startColor = Color::white;
     float simulationSpeed = 1;
+    float gravityModifier = 0;  // times the world's gravity, pulling particles down
     bool playOnAwake = true;
     bool useUnscaledTime = false;
     int maxParticles = 1000;
@@ -30,6 +31,7 @@ class ParticleSystem : public Component {
       v.field("startSize", startSize);
       v.field("startColor", startColor);
       v.field("simulationSpeed", simulationSpeed);
+      v.field("gravityModifier", gravityModifier);
       v.field("playOnAwake", playOnAwake);
       v.field("useUnscaledTime", useUnscaledTime);
       v.field("maxParticles", maxParticles);

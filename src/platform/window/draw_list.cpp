@@ -179,8 +179,10 @@ void ParticleVisuals::Update(float dt) {
       s.ps.push_back({origin + dir * ps->shape.radius * Rand01(s.rng), dir * ps->main.startSpeed, 0,
                       std::max(0.01f, ps->main.startLifetime), ps->main.startSize, ps->main.startColor});
     }
+    const float fall = 9.81f * ps->main.gravityModifier * dt;
     for (auto& p : s.ps) {
       p.age += dt;
+      p.vel.y -= fall;
       p.pos += p.vel * dt;
     }
     s.ps.erase(std::remove_if(s.ps.begin(), s.ps.end(), [](const P& p) { return p.age >= p.life; }), s.ps.end());
