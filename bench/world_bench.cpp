@@ -2,6 +2,7 @@
 // prop in place, and one headless frame with the player's car driving on it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "bench_smoke.h"
@@ -15,7 +16,10 @@
 #include "platform/physics/install.h"
 #include "platform/physics/physics.h"
 #include "vehicle/vehicle_controller.h"
+#include "platform/core/resources.h"
+#include "platform/traffic/traffic_system.h"
 #include "world/runner_hooks.h"
+#include "world/traffic_component.h"
 #include "world/world_terrain.h"
 
 namespace {
@@ -103,6 +107,42 @@ void BM_FrameDrivingOnTheWorld(benchmark::State& state) {
   Unload();
 }
 BENCHMARK(BM_FrameDrivingOnTheWorld)->Unit(benchmark::kMicrosecond);
+
+// One frame of the open world with 30 traffic cars driving round the
+// player's car, which stands.
+void BM_FrameWithThirtyTrafficCars(benchmark::State& state) {
+  eng::Log::SetMinLevel(eng::LogLevel::Error);
+  if (!Load(state, "OpenWorld")) return;
+  eng::World& w = eng::World::Get();
+  auto* car = eng::FindObjectOfType<offroad::VehicleController>();
+  auto* traffic = eng::GameObject::Create("Traffic")->AddComponent<offroad::TrafficComponent>();
+  traffic->nrOfVehicles = 30;
+  traffic->vehiclePool = {eng::Resources::Load<eng::Prefab>("Traffic/TrafficSedan"),
+                          eng::Resources::Load<eng::Prefab>("Traffic/TrafficVan")};
+  if (!car || !traffic->vehiclePool[0]) {
+    state.SkipWithError("no car or no traffic templates");
+    return;
+  }
+  offroad::RetargetTraffic(car->transform(), 0);
+  for (int i = 0; i < 600 && traffic->system().activeCount() < 30; ++i) w.Step(1.0 / 60.0);
+  for (int i = 0; i < 60; ++i) w.Step(1.0 / 60.0);
+  // Every car drives on the ground along a road.
+  const auto& sys = traffic->system();
+  int onGround = 0;
+  for (const auto& c : sys.cars()) {
+    if (!c.active || !c.go) continue;
+    const eng::Vector3 p = c.go->transform()->position();
+    onGround += std::fabs(p.y - offroad::WorldTerrain::obj->HeightAt(p.x, p.z)) < 1.5f;
+  }
+  if (sys.activeCount() < 30 || onGround < 30) {
+    state.SkipWithError("the traffic did not fill up on the roads");
+    return;
+  }
+  for (auto _ : state) w.Step(1.0 / 60.0);
+  state.counters["traffic_cars"] = double(sys.activeCount());
+  Unload();
+}
+BENCHMARK(BM_FrameWithThirtyTrafficCars)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

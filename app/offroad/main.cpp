@@ -5,6 +5,7 @@
 #include "player_car/player_car_host.h"
 #include "runner.h"
 #include "world/runner_hooks.h"
+#include "world/traffic_component.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     std::string line = offroad::PlayerCarStatusLine();
     const std::string clock = offroad::WorldClockStatus();
     if (!clock.empty()) line += (line.empty() ? "" : " ") + clock;
+    const std::string traffic = offroad::TrafficStatus();
+    if (!traffic.empty()) line += (line.empty() ? "" : " ") + traffic;
     return line;
   };
   opt.playerCar = [](float& x, float& y, float& z, float& fx, float& fz, float& speed, bool& taken) {
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     return true;
   };
   opt.teleport = offroad::TeleportPlayerCar;
+  offroad::SetTrafficAllowed(opt.traffic == 1 || (opt.traffic == -1 && opt.script.empty()));
   if (opt.headless) return offroad::runner::Run(opt);
   std::string why;
   if (!eng::win::Window::DisplayAvailable(&why)) {

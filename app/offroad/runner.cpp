@@ -105,6 +105,13 @@ const Option kOptions[] = {
                            "                        games service (docs/services.md); default: every service answers\n"
                            "                        (assets/services/default.json)",
      [](Options& o, const std::string& v, std::string&) { return o.services = v, true; }},
+    {"--traffic", "on|off", "AI traffic on the roads; default on, but off while a script plays unless\n"
+                         "                        asked for (so scripted drives meet no traffic)",
+     [](Options& o, const std::string& v, std::string& e) {
+       if (v != "on" && v != "off") return e = "--traffic must be on or off", false;
+       o.traffic = v == "on" ? 1 : 0;
+       return true;
+     }},
     {"--audio-out", "FILE.wav", "writes the game's mix as 16-bit PCM at 44100 Hz, rendered on the frame clock\n"
                                 "                        (headless runs play no sound otherwise)",
      [](Options& o, const std::string& v, std::string&) { return o.audioOut = v, true; }},

@@ -24,6 +24,7 @@ struct Options {
   bool dtGiven = false;      // windowed runs: on the simulated clock at dt
   bool framesGiven = false;  // windowed runs: until the window closes otherwise
   std::string services;    // services file (JSON); empty: the services' defaults
+  int traffic = -1;         // 1 on, 0 off, -1 not given (off while a script plays)
   std::string audioOut;    // WAV of the game's mix; empty: no sound rendered
   int audioChannels = 2;
   // A line about the game, printed once a second of game time when not empty

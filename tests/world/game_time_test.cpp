@@ -18,6 +18,7 @@
 #include "platform/testing/scoped_world.h"
 #include "shell/sound_controller.h"
 #include "world/game_time.h"
+#include "platform/traffic/traffic_system.h"
 #include "world/traffic_component.h"
 
 namespace offroad {
@@ -122,13 +123,13 @@ TEST_F(GameTimeTest, LightsSwitchOncePerCrossing) {
   EXPECT_EQ(ons, 1);
   EXPECT_EQ(offs, 1);
   EXPECT_FALSE(clock->lightsOn);
-  EXPECT_FALSE(traffic->vehicleLightsOn);
+  EXPECT_FALSE(traffic->system().lightsOn());
   EXPECT_EQ(GameTime::ClockText(560, 900), "14:56");
   EXPECT_EQ(GameTime::ClockText(220, 900), "05:52");
   clock->_timeOfDay = 600;
   Frame();
   EXPECT_TRUE(mat->IsKeywordEnabled("_EMISSION"));
-  EXPECT_TRUE(traffic->vehicleLightsOn);
+  EXPECT_TRUE(traffic->system().lightsOn());
   EXPECT_TRUE(clock->CheckIfNeedLights());
 }
 
