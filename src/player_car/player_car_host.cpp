@@ -23,7 +23,6 @@
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
 #include "world/game_time.h"
-
 #include "world/water.h"
 
 namespace offroad {
