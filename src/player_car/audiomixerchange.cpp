@@ -6,15 +6,19 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
+#include "player_car/engine_sound_player.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace offroad {
 
-void audiomixerchange::Start() { res = GetComponent<VehicleController>(); }
+void audiomixerchange::Start() {
+  res = GetComponent<EngineSoundPlayer>();
+  car = GetComponentInParent<VehicleController>();
+}
 
 void audiomixerchange::Update() {
   if (!res) return;
-  Step(res->engine.RPM(), res->engine.maxRPM, res->engine.throttle, eng::Time::deltaTime);
+  Step(res->currentRpm, res->rpmLimit, car ? car->engine.throttle : 0.0f, eng::Time::deltaTime);
 }
 
 void audiomixerchange::Step(float rpm, float maxRpm, float throttle, float dt) {

@@ -10,6 +10,7 @@
 
 namespace offroad {
 
+class EngineSoundPlayer;
 class VehicleController;
 
 class audiomixerchange : public eng::Behaviour {
@@ -18,7 +19,8 @@ class audiomixerchange : public eng::Behaviour {
   static constexpr float kQuietRpm = 2000;
 
   std::shared_ptr<eng::AudioMixerGroup> mixer;
-  eng::Ref<VehicleController> res;
+  eng::Ref<EngineSoundPlayer> res;
+  eng::Ref<VehicleController> car;  // its throttle; the player holds only a pressed flag
   float load = 0, maxValue = 0, lastRpm = 0, accelerationValue = 0;
 
   void Start() override;

@@ -7,7 +7,10 @@ namespace offroad {
 
 void PoliceLights::Set(eng::Ref<eng::MeshRenderer>& lamp, const eng::Color& c) {
   if (!lamp) return;
-  if (auto m = lamp->material()) m->SetColor("_EmissionColor", c);
+  if (auto m = lamp->material()) {
+    m->EnableKeyword("_EMISSION");  // the lamp's glass glows only while it flashes
+    m->SetColor("_EmissionColor", c);
+  }
 }
 
 void PoliceLights::OnEnable() {

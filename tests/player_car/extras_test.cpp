@@ -132,10 +132,10 @@ TEST(CarExtras, DashboardReadsHalfAgainTheSpeed) {
   EXPECT_EQ(SpeedDisplay::Readout(0.5f), "0 km/h");
 }
 
-// The game's own vehicle mixer, from the assets.
+// The game's own engine-sound mixer, from the assets.
 std::shared_ptr<eng::AudioMixer> GameMixer() {
   eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
-  return eng::Resources::Load<eng::AudioMixer>("VehicleAudioMixer");
+  return eng::Resources::Load<eng::AudioMixer>("Mixers/CarEngineIdle2");
 }
 
 float Param(eng::AudioMixer& m, const char* name) {
@@ -159,7 +159,7 @@ TEST(CarExtras, EqualiserColoursTheEngineByRevsAndThrottle) {
     auto mixer = GameMixer();
     ASSERT_TRUE(mixer);
     auto* eq = GameObject::Create("Car")->AddComponent<audiomixerchange>();
-    eq->mixer = mixer->FindGroup("Master/EngineEqualiser");
+    eq->mixer = mixer->FindGroup("Master");
     ASSERT_TRUE(eq->mixer);
     eq->lastRpm = c.rpm;  // steady revs: no rise to brighten the top
     eq->Step(c.rpm, 6000, c.throttle, 1.0f / 60);
@@ -176,7 +176,7 @@ TEST(CarExtras, EqualiserBrightensRisingRevsAndReachesTheEngineGroup) {
   eng::testing::ScopedWorld sw;
   auto mixer = GameMixer();
   auto* eq = GameObject::Create("Car")->AddComponent<audiomixerchange>();
-  eq->mixer = mixer->FindGroup("Master/EngineEqualiser");
+  eq->mixer = mixer->FindGroup("Master");
   eq->Step(1000, 6000, 0.5f, 0.5f);
   eq->Step(1800, 6000, 0.5f, 0.5f);  // the rise eased in: 500, then halfway to 800
   EXPECT_FLOAT_EQ(eq->accelerationValue, 650);
@@ -185,21 +185,19 @@ TEST(CarExtras, EqualiserBrightensRisingRevsAndReachesTheEngineGroup) {
   EXPECT_FLOAT_EQ(eq->accelerationValue, 0);
   EXPECT_NEAR(Param(*mixer, "High"), 1, 1e-5f);
   eq->Step(6000, 6000, 1, 0.0f);
-  // What the car's engine sources hear, through the group they are routed to.
-  auto engine = mixer->FindMatchingGroups("Engine");
-  ASSERT_FALSE(engine.empty());
-  EXPECT_EQ(engine[0]->groupPath, "Master/EngineEqualiser/Engine");
-  const eng::GroupMix mix = mixer->MixOf(*engine[0]);
+  // What the engine's loops hear, through the group they play into.
+  const eng::GroupMix mix = mixer->MixOf(*eq->mixer);
   EXPECT_NEAR(mix.low, 1.2f, 1e-5f);
   EXPECT_NEAR(mix.mid, 0.8f, 1e-5f);
   EXPECT_NEAR(mix.distortion, 0.15f, 1e-5f);
+  EXPECT_NEAR(mix.gain, 1.1f, 1e-5f);
 }
 
 TEST(CarExtras, EqualiserOfAnEngineThatNeverLeavesTheQuietBandStaysFlat) {
   eng::testing::ScopedWorld sw;
   auto mixer = GameMixer();
   auto* eq = GameObject::Create("Car")->AddComponent<audiomixerchange>();
-  eq->mixer = mixer->FindGroup("Master/EngineEqualiser");
+  eq->mixer = mixer->FindGroup("Master");
   mixer->SetFloat("Volume", 0.5f);
   eq->Step(1800, 1800, 1, 1.0f / 60);
   EXPECT_FLOAT_EQ(eq->maxValue, 0);

@@ -5,7 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "modelgen.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
+#include "platform/physics/install.h"
 #include "platform/log/log.h"
 #include "platform/render/mesh.h"
 #include "platform/testing/scoped_world.h"
@@ -15,6 +19,7 @@
 #include "player_car/look_at_one_axis.h"
 #include "player_car/set_position.h"
 #include "player_car/spring_sheet.h"
+#include "vehicle/vehicle_controller.h"
 
 namespace offroad {
 namespace {
@@ -236,6 +241,48 @@ TEST(SuspensionRig, SpringSheetFollowsItsTargetNearestSliceMost) {
   f.target->transform()->SetPosition(Vector3(0, 0, 0.5f));
   f.sw.Frames(1);
   for (int i = 0; i < 8; ++i) ExpectNear(own->vertices[i], f.shared->vertices[i], 1e-6f);
+}
+
+// Every catalogue car: an axle between each pair of wheels, its shocks
+// reaching from the body to the axle; lifting a front wheel rolls the axle
+// that way and squeezes that side's shock most, while the shock's foot stays on it.
+TEST(SuspensionRig, EveryCarsAxlesAndShocksFollowItsWheels) {
+  eng::testing::ScopedWorld sw(eng::InstallPhysics);
+  eng::Assets::SetRoot(OFFROAD_SOURCE_DIR "/assets");
+  for (const auto& [dir, name] : modelgen::CarTemplates()) {
+    GameObject* car = eng::Instantiate(eng::Resources::Load<eng::Prefab>(dir + "/" + name));
+    ASSERT_TRUE(car) << name;
+    auto axles = car->GetComponentsInChildren<AxleAnimation>(true);
+    EXPECT_EQ(axles.size(), car->GetComponent<VehicleController>()->axles.size()) << name;
+    AxleAnimation* front = nullptr;
+    for (auto* a : axles) {
+      ASSERT_TRUE(a->LeftWheelTransform && a->RightWheelTransform) << name;
+      EXPECT_LT(a->LeftWheelTransform->position().x, a->RightWheelTransform->position().x) << name;
+      if (a->gameObject()->name == "AxleFront") front = a;
+    }
+    ASSERT_TRUE(front) << name;
+    auto shocks = car->GetComponentsInChildren<LookAt>(true);
+    EXPECT_EQ(shocks.size(), 2 * axles.size()) << name;
+    LookAt *left = nullptr, *right = nullptr;
+    for (auto* s : shocks) {
+      ASSERT_TRUE(s->Target) << name;
+      if (s->gameObject()->name == "ShockFrontL") left = s;
+      if (s->gameObject()->name == "ShockFrontR") right = s;
+    }
+    ASSERT_TRUE(left && right) << name;
+    Transform* wheel = front->LeftWheelTransform.get();
+    wheel->SetPosition(wheel->position() + car->transform()->up() * 0.1f);
+    front->LateUpdate();
+    for (auto* s : {left, right}) s->LateUpdate();
+    EXPECT_LT(Roll(*front->transform()), -0.5f) << name;
+    EXPECT_LT(left->RotateTransform->localScale().z, 0.99f) << name;
+    EXPECT_GT(right->RotateTransform->localScale().z, left->RotateTransform->localScale().z + 0.02f) << name;
+    for (auto* s : {left, right}) {
+      const Vector3 foot = s->transform()->TransformPoint(Vector3(0, -s->StartDistance, 0));
+      ExpectNear(foot, s->TargetPoint(), 2e-3f);
+    }
+    eng::Destroy(car);
+  }
 }
 
 }  // namespace
