@@ -1,13 +1,15 @@
 #pragma once
-// A delivered character waits until the car has gone, then leaves. The world's
-// props complete it.
+// A world character that has served (the mission engine sets needDelete)
+// leaves once the player's car is more than 100 m away.
 #include "platform/core/component.h"
 
 namespace offroad {
 
 class CharacterScript : public eng::Behaviour {
  public:
+  static constexpr float kLeaveDistance = 100;
   bool needDelete = false;
+  void Update() override;
   template <class V>
   void Visit(V& v) {
     v.field("needDelete", needDelete);

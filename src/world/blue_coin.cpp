@@ -1,0 +1,7 @@
+#include "world/blue_coin.h"
+
+#include "platform/core/reflect_json.h"
+
+namespace offroad {
+ENG_REGISTER_COMPONENT(BlueCoin);
+}

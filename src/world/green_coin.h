@@ -1,0 +1,13 @@
+#pragma once
+// Marks a coin of its colour in the scene; no behaviour of its own.
+#include "platform/core/component.h"
+
+namespace offroad {
+
+class GreenCoin : public eng::Behaviour {
+ public:
+  template <class V>
+  void Visit(V&) {}
+};
+
+}  // namespace offroad

@@ -1,0 +1,7 @@
+#include "world/red_coin.h"
+
+#include "platform/core/reflect_json.h"
+
+namespace offroad {
+ENG_REGISTER_COMPONENT(RedCoin);
+}
