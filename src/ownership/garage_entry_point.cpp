@@ -4,6 +4,7 @@
 
 #include "missions/missions_controller.h"
 #include "ownership/fuel_controller.h"
+#include "ownership/garage_camera_trigger.h"
 #include "ownership/garage_door.h"
 #include "ownership/ownership_rules.h"
 #include "ownership/test_drive_controller.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "player_car/camera_changer.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
@@ -70,9 +72,26 @@ void GarageEntryPoint::Park() {
   parked_ = true;
   venue::SetCarSettingsInteractable(false);
   sc->inGarage = true;
-  if (GarageDoor::obj && GarageDoor::obj->garageDoorAnimator) GarageDoor::obj->garageDoorAnimator->SetTrigger("CloseDoor");
+  GarageCameraTrigger* cams = GarageCameraTrigger::obj.get();
+  // The cabin camera hands over only now; an outside one did on entering the garage.
+  if (cams && cams->cameraChanger && cams->CabinCameraOn()) {
+    cams->EnableGarageCamera();
+    cams->cameraChanger->DisableAllCameras();
+  }
+  if (eng::Animator* door = GarageDoor::obj ? GarageDoor::obj->garageDoorAnimator.get() : nullptr;
+      door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor")) {
+    // An opening still pending would lift it again at once.
+    door->ResetTrigger("OpenDoor");
+    door->SetTrigger("CloseDoor");
+  }
+  // Held in neutral where it stopped: the handbrake alone lets an automatic
+  // gearbox drive it on against the door.
   VehicleController* vc = venue::PlayerVehicle();
-  if (vc) vc->input.SetHandbrake(1);
+  if (vc) {
+    vc->transmission.transmissionType = TransmissionType::Manual;
+    vc->transmission.SetGear(0);
+    vc->input.SetHandbrake(1);
+  }
   venue::SetMobileControlsShown(false);
   selectedCar = keys::SelectedCar.Get();
   UpdateButtonsData();
@@ -146,6 +165,9 @@ void GarageEntryPoint::SpawnCarAndOpenDoor() {
   armed_ = false;
   venue::SetCarSettingsInteractable(true);
   sc->inGarage = false;
+  GarageCameraTrigger* cams = GarageCameraTrigger::obj.get();
+  if (cams) cams->spawnedInGarage = false;
+  const bool cabin = cams && cams->CabinCameraOn();
   if (ownership::IsCarOwned(selectedCar)) {
     keys::SelectedCar.Set(selectedCar);
     eng::IAnalytics::Get().SetUserProperty("SelectedCarID", std::to_string(selectedCar));
@@ -162,6 +184,11 @@ void GarageEntryPoint::SpawnCarAndOpenDoor() {
   Show(m->garageMenu.get(), false);
   sc->SpawnCarAtPosition();
   venue::SetMobileControlsShown(true);
+  if (cabin) {
+    if (eng::GameObject* car = venue::PlayerCar())
+      if (auto* changer = car->GetComponentInChildren<CameraChanger>(true)) changer->DisableAllCamerasExceptCurrent();
+    cams->DisableGarageCamera();
+  }
   venue::SetMinimapAfterVenue();
   if (MissionsController::obj) MissionsController::obj->UpdateAllStartPoints();
 }
