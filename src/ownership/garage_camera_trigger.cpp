@@ -68,7 +68,7 @@ void GarageCameraTrigger::OnTriggerEnter(eng::Collider* other) {
   eng::GameObject* car = venue::PlayerCar();
   cameraChanger = ChangerOf(car);
   dontNeedLights = true;
-  if (VehicleController* vc = venue::PlayerVehicle()) vc->effects.lights.headLights = false;
+  if (VehicleController* vc = venue::PlayerVehicle()) vc->effects.lights.headLights.TurnOff();
 }
 
 void GarageCameraTrigger::Update() {

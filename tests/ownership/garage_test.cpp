@@ -153,7 +153,7 @@ TEST(HomeGarage, CameraTriggerMatrix) {
     }
     changer->currentCamera = c.cabin ? 1 : 0;
     auto* body = w.car->AddComponent<eng::BoxCollider>();
-    w.vc->effects.lights.headLights = true;
+    w.vc->effects.lights.headLights.active = true;
     eng::GameObject* camera = eng::GameObject::Create("GarageCamera");
     camera->SetActive(false);
     auto* t = w.Add<GarageCameraTrigger>("CameraTrigger", [&](GarageCameraTrigger& g) { g.garageCamera = camera; });
@@ -166,7 +166,7 @@ TEST(HomeGarage, CameraTriggerMatrix) {
     EXPECT_EQ(changeCamera->activeSelf(), c.mission);
     EXPECT_EQ(moveCar->activeSelf(), c.mission);
     EXPECT_TRUE(t->dontNeedLights);
-    EXPECT_FALSE(w.vc->effects.lights.headLights);
+    EXPECT_FALSE(w.vc->effects.lights.headLights.On());
     EXPECT_EQ(changer->vehicleCameras[c.cabin ? 1 : 0]->activeSelf(), !c.garageCameraFirstFrame);
 
     if (c.cabin && !c.mission) {
