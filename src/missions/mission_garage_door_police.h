@@ -1,10 +1,12 @@
 #pragma once
-// The police garage's door: its collider follows the door's animation events.
+// The police garage's door: its animation events switch the door's collider, so the
+// car meets the door only while it is shut.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
 namespace eng {
 class Animator;
+class Collider;
 }  // namespace eng
 
 namespace offroad {
@@ -12,11 +14,17 @@ namespace offroad {
 class MissionGarageDoorPolice : public eng::Behaviour {
  public:
   static inline eng::Ref<MissionGarageDoorPolice> obj;
-  eng::Ref<eng::Animator> doorAnimator;
+  eng::Ref<eng::Animator> garageDoorAnimator;
+  eng::Ref<eng::Collider> doorCollider;
   void Awake() override;
+  void ActivateCollider();
+  void DeactivateCollider();
   template <class V>
   void Visit(V& v) {
-    v.field("doorAnimator", doorAnimator);
+    v.field("garageDoorAnimator", garageDoorAnimator);
+    v.field("doorCollider", doorCollider);
+    v.method("ActivateCollider", &MissionGarageDoorPolice::ActivateCollider);
+    v.method("DeactivateCollider", &MissionGarageDoorPolice::DeactivateCollider);
   }
 };
 

@@ -4,11 +4,21 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
 
 namespace offroad {
 
 ENG_REGISTER_COMPONENT(MissionGarageDoorVinnie);
 ENG_STATIC_RESET([] { MissionGarageDoorVinnie::obj = nullptr; });
+
 void MissionGarageDoorVinnie::Awake() { obj = this; }
+
+void MissionGarageDoorVinnie::ActivateCollider() {
+  if (doorCollider) doorCollider->SetEnabled(true);
+}
+
+void MissionGarageDoorVinnie::DeactivateCollider() {
+  if (doorCollider) doorCollider->SetEnabled(false);
+}
 
 }  // namespace offroad

@@ -1,33 +1,53 @@
 #pragma once
+// A mission garage: the car parks, the door closes behind it, the car is
+// swapped (for a mission car or back for the player's own) with a full tank
+// and the door opens again; driving out completes the story step.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace eng {
+class Animator;
 class Transform;
 }  // namespace eng
 
 namespace offroad {
 
-// Where the car is parked in and driven out of a mission garage.
 class MissionGarageEntryPoint : public eng::Behaviour {
  public:
+  eng::Ref<eng::Transform> pointToSpawnCar;  // where the swapped car stands
+  eng::Ref<eng::Transform> pointToSaveCar;   // where a resumed game puts it
+  eng::Ref<eng::Animator> missionGarageDoorAnimator;
+  int missionCarId = 0;  // index into the catalogue's mission cars
   bool garageOpened = false;
-  bool needToCloseGarage = false;
-  eng::Ref<eng::Transform> pointToSaveCar;
-  int openCount = 0;  // how often the garage was opened (for the story's checks)
-  int closeCount = 0;
+  bool needToSpawnCar = false;     // the door was not closed yet: look again
+  bool needToCloseGarage = false;  // close the door once the car has left
 
-  void OpenGarage(bool drivingOut);
+  void Update() override;
+
   void CloseGarage(bool changeToMissionCar);
+  void OpenGarage(bool drivingOut);
+  void ChangeCar();
+  eng::Routine WaitToCloseDoor();
 
   template <class V>
   void Visit(V& v) {
-    v.field("garageOpened", garageOpened);
-    v.field("needToCloseGarage", needToCloseGarage);
+    v.field("pointToSpawnCar", pointToSpawnCar);
     v.field("pointToSaveCar", pointToSaveCar);
+    v.field("missionGarageDoorAnimator", missionGarageDoorAnimator);
+    v.field("missionCarId", missionCarId);
+    v.field("garageOpened", garageOpened);
+    v.field("needToSpawnCar", needToSpawnCar);
+    v.field("needToCloseGarage", needToCloseGarage);
     v.method("OpenGarage", &MissionGarageEntryPoint::OpenGarage);
     v.method("CloseGarage", &MissionGarageEntryPoint::CloseGarage);
+    v.method("ChangeCar", &MissionGarageEntryPoint::ChangeCar);
   }
+
+ private:
+  bool DoorIs(const char* state) const;
+  void DoorTrigger(const char* trigger, const char* unlessState);
+  bool warnedNoDoor_ = false;
 };
 
 }  // namespace offroad

@@ -98,10 +98,10 @@ void DoorTrigger(eng::Animator* door, std::string_view trigger, std::string_view
 }
 eng::Animator* HomeGarageDoor() { return GarageDoor::obj ? GarageDoor::obj->garageDoorAnimator.get() : nullptr; }
 eng::Animator* VinnieDoor() {
-  return MissionGarageDoorVinnie::obj ? MissionGarageDoorVinnie::obj->doorAnimator.get() : nullptr;
+  return MissionGarageDoorVinnie::obj ? MissionGarageDoorVinnie::obj->garageDoorAnimator.get() : nullptr;
 }
 eng::Animator* PoliceDoor() {
-  return MissionGarageDoorPolice::obj ? MissionGarageDoorPolice::obj->doorAnimator.get() : nullptr;
+  return MissionGarageDoorPolice::obj ? MissionGarageDoorPolice::obj->garageDoorAnimator.get() : nullptr;
 }
 MissionGarageEntryPoint* CurrentMissionGarage() {
   return MissionGarageCameraTrigger::obj ? MissionGarageCameraTrigger::obj->missionGarageEntryPoint.get() : nullptr;
