@@ -151,7 +151,7 @@ void MissionGarageCameraTrigger::OnTriggerExit(eng::Collider* other) {
       if (eng::Animator* door = garage->missionGarageDoorAnimator.get();
           door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor"))
         door->SetTrigger("CloseDoor");
-      if (SoundController::obj) SoundController::obj->PlayCarServiceDoorClose();
+      if (SoundController::obj) SoundController::obj->PlayGarageDoorClose();
       // The point goes back to being a mission point the map and the next
       // mission can show again.
       eng::GameObject* point = garage->gameObject();

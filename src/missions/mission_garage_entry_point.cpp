@@ -69,7 +69,7 @@ void MissionGarageEntryPoint::CloseGarage(bool changeToMissionCar) {
   }
   if (!DoorIs(kClosed)) {
     DoorTrigger("CloseDoor", kClosed);
-    if (SoundController::obj) SoundController::obj->PlayCarServiceDoorClose();
+    if (SoundController::obj) SoundController::obj->PlayGarageDoorClose();
   }
   VehicleController* vc = PlayerVehicle();
   if (vc) {
@@ -114,7 +114,7 @@ void MissionGarageEntryPoint::ChangeCar() {
 void MissionGarageEntryPoint::OpenGarage(bool drivingOut) {
   DoorTrigger("OpenDoor", kOpened);
   garageOpened = true;
-  if (SoundController::obj) SoundController::obj->PlayCarServiceDoorOpen();
+  if (SoundController::obj) SoundController::obj->PlayGarageDoorOpen();
   if (!drivingOut) return;
 
   if (MissionsController* mc = MissionsController::obj.get()) {
