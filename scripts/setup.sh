@@ -16,6 +16,8 @@ PACKAGES=(
   # the window tests on machines without a screen
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfribidi-dev libimgui-dev
   fonts-dejavu-core fonts-lohit-deva fonts-wqy-microhei xvfb xauth
+  # the HUD's icons are glyphs of this font
+  fonts-material-design-icons-iconfont
 )
 if [[ "${OFFROAD_FUZZ:-0}" == 1 ]]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

@@ -4,6 +4,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/icons.h"
+#include "platform/window/text.h"
 #include "window_fixture.h"
 
 namespace eng::win::testing {
@@ -37,11 +39,12 @@ class Hud : public WindowTest {
     label_->raycastTarget = false;
   }
   Rect ButtonRect() const { return button_->GetComponent<RectTransform>()->screenRect(); }
-  // Pixels inside the button that are not its colour.
+  // Pixels inside the button that are not its colour (the rows clear of its
+  // rounded corners).
   int GlyphPixels() const {
     Rect r = ButtonRect();
     int n = 0;
-    for (int y = int(r.y) + 2; y < int(r.yMax()) - 2; ++y)
+    for (int y = int(r.y) + 15; y < int(r.yMax()) - 15; ++y)
       for (int x = int(r.x) + 2; x < int(r.xMax()) - 2; ++x) n += Diff(window_.PixelAt(x, y), kButtonBlue) > 0.5f;
     return n;
   }
@@ -61,7 +64,10 @@ TEST_F(Hud, AButtonShowsItsColourAndItsLabelHasGlyphsInEveryScript) {
   label_->text = "";
   Frame();
   const Rect r = ButtonRect();
-  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 4, int(r.y) + 4), kButtonBlue), 0.05f);
+  // Sampled at the left edge's middle: the corners are rounded, and the
+  // bevel leaves the middle row the button's own colour.
+  const int edgeX = int(r.x) + 4, midY = int(r.center().y);
+  EXPECT_LT(Diff(window_.PixelAt(edgeX, midY), kButtonBlue), 0.05f);
   EXPECT_EQ(GlyphPixels(), 0);
   struct Case {
     const char* language;
@@ -79,8 +85,8 @@ TEST_F(Hud, AButtonShowsItsColourAndItsLabelHasGlyphsInEveryScript) {
     label_->text = c.text;
     Frame();
     EXPECT_GT(GlyphPixels(), 40) << c.language;
-    // The corners stay the button's.
-    EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 4, int(r.y) + 4), kButtonBlue), 0.05f) << c.language;
+    // The edges stay the button's.
+    EXPECT_LT(Diff(window_.PixelAt(edgeX, midY), kButtonBlue), 0.05f) << c.language;
   }
 }
 
@@ -133,12 +139,13 @@ TEST_F(Hud, TheCanvasScalerAndTheSafeAreaPlaceTheHud) {
   rt->anchorMin = rt->anchorMax = rt->pivot = {1, 0};
   rt->anchoredPosition = {-10, 10};
   Frame();
-  EXPECT_LT(Diff(window_.PixelAt(Screen::width - 12, 12), kButtonBlue), 0.05f);
+  // Sampled at the right edge's middle row, clear of the rounded corners.
+  EXPECT_LT(Diff(window_.PixelAt(Screen::width - 12, 40), kButtonBlue), 0.05f);
   // A reference resolution twice the screen halves the button.
   GameObject::Find("Canvas")->GetComponent<CanvasScaler>()->referenceResolution = {640, 480};
   Frame();
-  EXPECT_LT(Diff(window_.PixelAt(Screen::width - 8, 8), kButtonBlue), 0.05f);
-  EXPECT_GT(Diff(window_.PixelAt(Screen::width - 8 - 85, 8), kButtonBlue), 0.3f);
+  EXPECT_LT(Diff(window_.PixelAt(Screen::width - 8, 20), kButtonBlue), 0.05f);
+  EXPECT_GT(Diff(window_.PixelAt(Screen::width - 8 - 85, 20), kButtonBlue), 0.3f);
 }
 
 TEST_F(Hud, AnImageDrawsItsSpritesPixelsTintedByItsColour) {
@@ -164,6 +171,95 @@ TEST_F(Hud, AnImageDrawsItsSpritesPixelsTintedByItsColour) {
   Frame();
   EXPECT_LT(window_.PixelAt(int(r.xMax()) - 10, int(r.center().y)).g, 0.1f);
   EXPECT_GT(window_.PixelAt(int(r.xMax()) - 10, int(r.center().y)).r, 0.8f);
+}
+
+TEST_F(Hud, PanelsHaveRoundedCornersAndAShadowAndControlsShowWhenHeldOrDisabled) {
+  BuildHud();
+  label_->text = "";
+  // A light backdrop, so the shadow shows.
+  GameObject* cam = GameObject::Create("Camera");
+  auto* c = cam->AddComponent<Camera>();
+  c->clearFlags = CameraClearFlags::SolidColor;
+  c->backgroundColor = Color(0.8f, 0.8f, 0.8f, 1);
+  c->cullingMask.value = 0;
+  Frame();
+  const Rect r = ButtonRect();
+  const int midY = int(r.center().y);
+  const Color backdrop = window_.PixelAt(int(r.x) - 30, int(r.yMax()) + 30);
+  // The very corner is the backdrop; the edge beside it is the button.
+  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 1, int(r.yMax()) - 2), backdrop), 0.1f);
+  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 2, midY), kButtonBlue), 0.05f);
+  // The shadow darkens the ground just below the button.
+  EXPECT_LT(Luma(window_.PixelAt(int(r.center().x), int(r.y) - 3)), Luma(backdrop) - 0.02f);
+  // Held: darker, released: its colour again.
+  const Vector2 at = r.center();
+  window_.PushMouseButton(at, true);
+  Frame();
+  const Color held = window_.PixelAt(int(r.x) + 4, midY);
+  EXPECT_LT(Luma(held), Luma(kButtonBlue) - 0.04f);
+  window_.PushMouseButton(at, false);
+  Frame();
+  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 4, midY), kButtonBlue), 0.05f);
+  // Not interactable: greyed, less blue.
+  button_->GetComponent<Button>()->interactable = false;
+  Frame();
+  const Color off = window_.PixelAt(int(r.x) + 4, midY);
+  EXPECT_LT(off.b, kButtonBlue.b - 0.2f);
+}
+
+TEST_F(Hud, APictureTheGameCannotReadIsDrawnFromItsFile) {
+  BuildHud();
+  label_->text = "";
+  auto* img = button_->GetComponent<Image>();
+  img->sprite = Resources::Load<Sprite>("Avatars/0-1");
+  ASSERT_TRUE(img->sprite);
+  ASSERT_FALSE(img->sprite->isReadable()) << "the game sees its size only";
+  img->color = Color::white;
+  img->preserveAspect = true;
+  Frame();
+  const Rect r = ButtonRect();
+  // A face in a round badge: the skin at the middle, the backdrop beside the
+  // square picture fitted into the wide button.
+  const Color face = window_.PixelAt(int(r.center().x), int(r.center().y));
+  EXPECT_GT(face.r, face.b + 0.1f) << "skin, not the white of an undrawn image";
+  EXPECT_LT(Luma(face), 0.8f);
+  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 3, int(r.center().y)), face), 3.0f);
+  EXPECT_GT(Diff(window_.PixelAt(int(r.x) + 3, int(r.center().y)), Color::white), 0.5f);
+}
+
+TEST(IconFont, EveryIconTheGameNamesIsAGlyphOfTheInstalledFont) {
+  TextShaper shaper;
+  std::string error;
+  ASSERT_TRUE(shaper.Init(error)) << error;
+  ASSERT_TRUE(shaper.hasIconFont()) << "install fonts-material-design-icons-iconfont (scripts/setup.sh)";
+  for (const IconGlyph& g : IconTable()) EXPECT_TRUE(shaper.HasIcon(g.codepoint)) << g.name;
+  GlyphQuad q;
+  EXPECT_TRUE(shaper.Icon(IconCodepoint("local_gas_station"), 48, q));
+  EXPECT_GT(q.x1 - q.x0, 20);
+  EXPECT_FALSE(shaper.Icon(0x41, 48, q)) << "a capital letter has no glyph in the icon font";
+}
+
+TEST_F(Hud, AnIconSpriteIsDrawnFromTheIconFontOnItsPlateOrAlone) {
+  BuildHud();
+  label_->text = "";
+  auto* img = button_->GetComponent<Image>();
+  img->sprite = Resources::Load<Sprite>("Icons/play_arrow");
+  ASSERT_TRUE(img->sprite);
+  Frame();
+  // On a button: a white glyph on the blue plate, the plate's edge still blue.
+  const int white = GlyphPixels();
+  EXPECT_GT(white, 200);
+  const Rect r = ButtonRect();
+  EXPECT_GT(Luma(window_.PixelAt(int(r.center().x), int(r.center().y))), 0.9f) << "the triangle's middle";
+  EXPECT_LT(Diff(window_.PixelAt(int(r.x) + 4, int(r.center().y)), kButtonBlue), 0.05f);
+  // Alone (no control on the object): only the glyph, in the image's colour.
+  Destroy(button_->GetComponent<Button>());
+  img->color = Color(1, 0.8f, 0.2f, 1);
+  Frame();
+  const Color mid = window_.PixelAt(int(r.center().x), int(r.center().y));
+  EXPECT_GT(mid.r, 0.9f);
+  EXPECT_LT(mid.b, 0.35f);
+  EXPECT_GT(Diff(window_.PixelAt(int(r.x) + 4, int(r.center().y)), img->color), 0.5f) << "no plate behind a lone icon";
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
     auto t = std::make_shared<Texture2D>();
     t->SetSizeOnly(int(w), int(h));
     t->name = fs::path(resourcePath).filename().string();
+    t->sourceFile = pngFile;
     return t;
   }
   return nullptr;

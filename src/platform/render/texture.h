@@ -40,6 +40,9 @@ class Texture2D : public Resource {
 
   // For loaders: an unreadable texture of a known size.
   void SetSizeOnly(int w, int h);
+  // The image file an unreadable texture was sized from: the window reads
+  // its pixels from there when it first draws it; the game never does.
+  std::string sourceFile;
 
  private:
   int width_ = 0, height_ = 0;

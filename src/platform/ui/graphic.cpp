@@ -3,6 +3,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/localization/localization.h"
 #include "platform/render/texture.h"
+#include "platform/ui/icons.h"
 
 namespace eng {
 
@@ -26,6 +27,20 @@ namespace {
 struct SpriteLoader {
   SpriteLoader() {
     Resources::RegisterLoader(typeid(Sprite), [](const std::string& path, std::string& error) -> std::shared_ptr<Resource> {
+      constexpr std::string_view kIcons = "Icons/";
+      if (path.rfind(kIcons, 0) == 0) {
+        const std::string name = path.substr(kIcons.size());
+        const uint32_t cp = IconCodepoint(name);
+        if (!cp) {
+          error = "no icon named '" + name + "' in the icon table";
+          return nullptr;
+        }
+        // Square, at the size the font draws a glyph at its design size.
+        auto s = Sprite::Create(nullptr, Rect(0, 0, 96, 96));
+        s->name = name;
+        s->glyph = cp;
+        return s;
+      }
       auto tex = LoadTextureFile(path, ".sprite.json", error);
       if (!tex) return nullptr;
       return Sprite::Create(tex, Rect(0, 0, float(tex->width()), float(tex->height())));

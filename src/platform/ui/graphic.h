@@ -1,5 +1,6 @@
 #pragma once
 // What a UI draws: texts, images and sprites.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace eng {
 class Texture2D;
 
 // A picture by resource path: <path>.png (size only) or <path>.sprite.json
-// {"width", "height", "pixels"} for a sprite whose pixels the game reads.
+// {"width", "height", "pixels"} for a sprite whose pixels the game reads;
+// "Icons/<name>" is a glyph of the icon font (platform/ui/icons.h).
 class Sprite : public Resource {
  public:
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
@@ -23,6 +25,7 @@ class Sprite : public Resource {
   std::shared_ptr<Texture2D> texture;
   Rect rect;  // in the texture, pixels
   float pixelsPerUnit = 100;
+  uint32_t glyph = 0;  // an icon font codepoint; drawn instead of the texture
   int width() const { return int(rect.width); }
   int height() const { return int(rect.height); }
   bool isReadable() const;

@@ -11,7 +11,9 @@
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/settings.h"
+#include "platform/render/image.h"
 #include "platform/render/texture.h"
+#include "platform/log/log.h"
 
 namespace eng::win {
 namespace {
@@ -265,6 +267,7 @@ unsigned GlTextures::White() {
 
 unsigned GlTextures::Get(const Texture2D* t) {
   if (!t || t->width() <= 0 || t->height() <= 0) return 0;
+  if (!t->isReadable()) return FromFile(t);
   // Asked for every draw: the cache answers before any texel is touched.
   if (auto it = cache_.find(t); it != cache_.end()) {
     const Entry& e = it->second;
@@ -286,6 +289,41 @@ unsigned GlTextures::Get(const Texture2D* t) {
   e.applyCount = t->applyCount();
   e.w = t->width();
   e.h = t->height();
+  return e.id;
+}
+
+unsigned GlTextures::FromFile(const Texture2D* t) {
+  if (t->sourceFile.empty()) return 0;
+  Entry& e = cache_[t];
+  if (e.file != t->sourceFile) {
+    // Another texture now lives at this address.
+    if (e.id) glDeleteTextures(1, &e.id);
+    e = Entry{};
+    e.file = t->sourceFile;
+  }
+  if (e.id) return e.id;
+  if (e.failed) return 0;
+  std::string error;
+  auto img = LoadPng(t->sourceFile, 4, &error);
+  if (!img) {
+    e.failed = true;  // drawn plain from now on, and said once
+    Log::Warning("texture '" + t->name + "': " + error);
+    return 0;
+  }
+  glGenTextures(1, &e.id);
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The file's rows run top down; GL's bottom up.
+  const size_t row = size_t(img->width) * 4;
+  std::vector<uint8_t> flipped(img->data8.size());
+  for (int y = 0; y < img->height; ++y)
+    std::copy_n(img->data8.data() + size_t(img->height - 1 - y) * row, row, flipped.data() + size_t(y) * row);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  e.w = img->width;
+  e.h = img->height;
   return e.id;
 }
 

@@ -3,6 +3,7 @@
 // the ambient trio, fog, the sky, instanced batches and billboard particles.
 // Internal to the window library; needs a current GL context.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,8 @@ class GlRenderer {
 class GlTextures {
  public:
   ~GlTextures();
-  // 0 when the texture has no pixels to upload.
+  // 0 when the texture has no pixels to upload (an unreadable one is read
+  // once from the image file it was sized from).
   unsigned Get(const Texture2D* t);
   unsigned White();
 
@@ -57,7 +59,10 @@ class GlTextures {
     unsigned id = 0;
     int applyCount = -1, w = 0, h = 0;
     std::weak_ptr<void> keep;
+    std::string file;  // of a texture drawn from its image file
+    bool failed = false;
   };
+  unsigned FromFile(const Texture2D* t);
   std::unordered_map<const Texture2D*, Entry> cache_;
   unsigned white_ = 0;
 };

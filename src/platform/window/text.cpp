@@ -21,6 +21,9 @@ const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 };
 
+const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+constexpr int kIconFontKey = 1000;  // its glyphs' key in the atlas, apart from the text fonts'
+
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
@@ -78,6 +81,7 @@ struct TextShaper::Impl {
     int size = 0;
   };
   std::vector<Font> fonts;
+  Font icons;  // the icon font, apart from the text fallbacks
   struct Slot {
     float left, top, w, h;  // bearing and size in pixels
     float u0, v0, u1, v1;
@@ -90,6 +94,40 @@ struct TextShaper::Impl {
     FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(px));
     hb_ft_font_changed(f.hb);
     f.size = px;
+  }
+  // The glyph's slot in the atlas, rasterised on first use.
+  const Slot& Raster(Font& font, int fontKey, unsigned glyph, int px, std::vector<uint8_t>& atlas, bool& dirty) {
+    auto key = std::make_tuple(fontKey, glyph, px);
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second;
+    Size(font, px);
+    Slot s{};
+    if (!FT_Load_Glyph(font.face, glyph, FT_LOAD_DEFAULT) && !FT_Render_Glyph(font.face->glyph, FT_RENDER_MODE_NORMAL)) {
+      FT_GlyphSlot gs = font.face->glyph;
+      const int w = int(gs->bitmap.width), h = int(gs->bitmap.rows);
+      if (penX + w + 1 >= kAtlasSize) {
+        penX = 1;
+        penY += rowH + 1;
+        rowH = 0;
+      }
+      if (penY + h + 1 >= kAtlasSize) {
+        // Full: start again; glyphs of this frame are laid out anew next frame.
+        std::fill(atlas.begin(), atlas.end(), 0);
+        glyphs.clear();
+        penX = penY = 1;
+        rowH = 0;
+      }
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          atlas[size_t(penY + y) * kAtlasSize + size_t(penX + x)] = gs->bitmap.buffer[y * gs->bitmap.pitch + x];
+      const float S = float(kAtlasSize);
+      s = {float(gs->bitmap_left), float(gs->bitmap_top), float(w), float(h), penX / S, penY / S, (penX + w) / S,
+           (penY + h) / S};
+      penX += w + 1;
+      rowH = std::max(rowH, h);
+      dirty = true;
+    }
+    return glyphs.emplace(key, s).first->second;
   }
   int FontFor(char32_t c, int prefer) const {
     if (prefer >= 0 && FT_Get_Char_Index(fonts[size_t(prefer)].face, c)) return prefer;
@@ -106,6 +144,8 @@ TextShaper::~TextShaper() {
     hb_font_destroy(f.hb);
     FT_Done_Face(f.face);
   }
+  if (impl_->icons.hb) hb_font_destroy(impl_->icons.hb);
+  if (impl_->icons.face) FT_Done_Face(impl_->icons.face);
   if (impl_->lib) FT_Done_FreeType(impl_->lib);
 }
 
@@ -126,6 +166,29 @@ bool TextShaper::Init(std::string& error) {
     error = std::string("no font found (install fonts-dejavu-core): ") + kFontFiles[0];
     return false;
   }
+  FT_Face face = nullptr;
+  if (std::filesystem::exists(kIconFontFile) && !FT_New_Face(impl_->lib, kIconFontFile, 0, &face)) {
+    FT_Set_Pixel_Sizes(face, 0, 16);
+    impl_->icons = {face, hb_ft_font_create_referenced(face), 16};
+  }
+  return true;
+}
+
+bool TextShaper::hasIconFont() const { return impl_->icons.face != nullptr; }
+
+bool TextShaper::HasIcon(uint32_t codepoint) const {
+  return impl_->icons.face && FT_Get_Char_Index(impl_->icons.face, codepoint) != 0;
+}
+
+bool TextShaper::Icon(uint32_t codepoint, int px, GlyphQuad& out) {
+  Impl::Font& f = impl_->icons;
+  if (!f.face || px <= 0) return false;
+  px = std::min(px, 256);
+  const unsigned glyph = FT_Get_Char_Index(f.face, codepoint);
+  if (!glyph) return false;
+  const Impl::Slot& s = impl_->Raster(f, kIconFontKey, glyph, px, atlas_, dirty_);
+  if (s.w <= 0 || s.h <= 0) return false;
+  out = {s.left, s.top - s.h, s.left + s.w, s.top, s.u0, s.v0, s.u1, s.v1};
   return true;
 }
 
@@ -202,40 +265,7 @@ void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& ou
         hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
         for (unsigned g = 0; g < count; ++g) {
-          auto key = std::make_tuple(r.font, info[g].codepoint, px);
-          auto it = impl_->glyphs.find(key);
-          if (it == impl_->glyphs.end()) {
-            Impl::Slot s{};
-            if (!FT_Load_Glyph(font.face, info[g].codepoint, FT_LOAD_DEFAULT) &&
-                !FT_Render_Glyph(font.face->glyph, FT_RENDER_MODE_NORMAL)) {
-              FT_GlyphSlot gs = font.face->glyph;
-              const int w = int(gs->bitmap.width), h = int(gs->bitmap.rows);
-              if (impl_->penX + w + 1 >= kAtlasSize) {
-                impl_->penX = 1;
-                impl_->penY += impl_->rowH + 1;
-                impl_->rowH = 0;
-              }
-              if (impl_->penY + h + 1 >= kAtlasSize) {
-                // Full: start again; glyphs of this frame are laid out anew next frame.
-                std::fill(atlas_.begin(), atlas_.end(), 0);
-                impl_->glyphs.clear();
-                impl_->penX = impl_->penY = 1;
-                impl_->rowH = 0;
-              }
-              for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                  atlas_[size_t(impl_->penY + y) * kAtlasSize + size_t(impl_->penX + x)] =
-                      gs->bitmap.buffer[y * gs->bitmap.pitch + x];
-              const float S = float(kAtlasSize);
-              s = {float(gs->bitmap_left), float(gs->bitmap_top), float(w), float(h), impl_->penX / S,
-                   impl_->penY / S, (impl_->penX + w) / S, (impl_->penY + h) / S};
-              impl_->penX += w + 1;
-              impl_->rowH = std::max(impl_->rowH, h);
-              dirty_ = true;
-            }
-            it = impl_->glyphs.emplace(key, s).first;
-          }
-          const Impl::Slot& s = it->second;
+          const Impl::Slot& s = impl_->Raster(font, r.font, info[g].codepoint, px, atlas_, dirty_);
           if (s.w > 0 && s.h > 0) {
             float x0 = pen + float(pos[g].x_offset) / 64.0f + s.left;
             float y1 = float(pos[g].y_offset) / 64.0f + s.top;

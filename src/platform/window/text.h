@@ -2,7 +2,8 @@
 // Text as glyph quads: FreeType rasterises, HarfBuzz shapes, FriBidi orders
 // right-to-left runs. DejaVu serves Latin, Cyrillic, Greek, Arabic and
 // Hebrew; Debian's Lohit and WenQuanYi fonts take Devanagari and Han, kana
-// and Hangul. Glyphs go into one atlas as they are first drawn.
+// and Hangul; the icon font draws the "Icons/" sprites. Glyphs go into one
+// atlas as they are first drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,12 @@ class TextShaper {
   bool Init(std::string& error);
   // One line per '\n'.
   void Layout(std::string_view utf8, int pixelSize, std::vector<TextLine>& out);
+  // A glyph of the icon font (Debian's Material Design icons), at a pixel
+  // size: its quad from the pen origin, y up. False when the font is not
+  // installed or has no such glyph.
+  bool Icon(uint32_t codepoint, int pixelSize, GlyphQuad& out);
+  bool hasIconFont() const;
+  bool HasIcon(uint32_t codepoint) const;
   float Ascender(int pixelSize);
   float LineHeight(int pixelSize);
 

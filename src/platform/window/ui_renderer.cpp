@@ -11,24 +11,35 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/ui.h"
 #include "platform/window/gl_renderer.h"
 
 namespace eng::win {
 namespace {
 
+// Modes: 0 a textured quad, 1 a glyph (coverage in the atlas's red), 2 a
+// rounded panel (times its texture) with a soft bevel, 3 a panel's shadow.
+// Panels carry their point relative to the centre, half size, corner radius
+// and edge softness, so one signed distance draws corners and shadows.
 const char* kUiVs = R"(#version 330 core
 layout(location=0) in vec2 aPos;
 layout(location=1) in vec2 aUv;
 layout(location=2) in vec4 aColor;
 layout(location=3) in float aMode;
+layout(location=4) in vec4 aBox;    // point from the centre, half size
+layout(location=5) in vec2 aShape;  // corner radius, softness
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vBox;
+out vec2 vShape;
 flat out int vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vBox = aBox;
+  vShape = aShape;
   vMode = int(aMode + 0.5);
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -36,12 +47,33 @@ void main() {
 const char* kUiFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vBox;
+in vec2 vShape;
 flat in int vMode;
 uniform sampler2D uTex;
+uniform float uBevel;
 out vec4 oColor;
+float RoundBox(vec2 p, vec2 halfSize, float r) {
+  vec2 q = abs(p) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
 void main() {
   vec4 t = texture(uTex, vUv);
-  oColor = vMode == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+  if (vMode == 1) {
+    oColor = vec4(vColor.rgb, vColor.a * t.r);
+  } else if (vMode >= 2) {
+    float d = RoundBox(vBox.xy, vBox.zw, vShape.x);
+    float cover = 1.0 - smoothstep(-vShape.y, vShape.y, d);
+    if (vMode == 3) {
+      oColor = vec4(vColor.rgb, vColor.a * cover);
+    } else {
+      float shade = 1.0 + uBevel * clamp(vBox.y / max(vBox.w, 1.0), -1.0, 1.0);
+      vec4 c = vColor * t;
+      oColor = vec4(c.rgb * shade, c.a * cover);
+    }
+  } else {
+    oColor = vColor * t;
+  }
 }
 )";
 
@@ -79,6 +111,10 @@ bool UiRenderer::Init(GlTextures* textures, std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)(9 * sizeof(float)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, (void*)(13 * sizeof(float)));
   glBindVertexArray(0);
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -87,6 +123,7 @@ bool UiRenderer::Init(GlTextures* textures, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  theme_ = UiTheme::LoadDefault();
   std::string fontError;
   textOk_ = text_.Init(fontError);
   if (!textOk_) error = fontError;  // texts are left out; the rest draws
@@ -126,16 +163,124 @@ void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0
     Flush();
     boundTex_ = tex;
   }
-  Vertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], mode}, b{x0, y1, u0, v1, c[0], c[1], c[2], c[3], mode},
-      d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], mode}, e{x1, y0, u1, v0, c[0], c[1], c[2], c[3], mode};
-  if (turned_)
-    for (Vertex* v : {&a, &b, &d, &e}) {
-      const float x = v->x, y = v->y;
-      v->x = turn_[0] + turn_[2] * x + turn_[4] * y;
-      v->y = turn_[1] + turn_[3] * x + turn_[5] * y;
-    }
+  Vertex a{x0, y0, u0, v0, c[0], c[1], c[2], c[3], mode, 0, 0, 0, 0, 0, 0},
+      b{x0, y1, u0, v1, c[0], c[1], c[2], c[3], mode, 0, 0, 0, 0, 0, 0},
+      d{x1, y1, u1, v1, c[0], c[1], c[2], c[3], mode, 0, 0, 0, 0, 0, 0},
+      e{x1, y0, u1, v0, c[0], c[1], c[2], c[3], mode, 0, 0, 0, 0, 0, 0};
+  Turn({&a, &b, &d, &e});
   verts_.insert(verts_.end(), {a, b, d, a, d, e});
   ++quads_;
+}
+
+void UiRenderer::Turn(std::initializer_list<Vertex*> vs) const {
+  if (!turned_) return;
+  for (Vertex* v : vs) {
+    const float x = v->x, y = v->y;
+    v->x = turn_[0] + turn_[2] * x + turn_[4] * y;
+    v->y = turn_[1] + turn_[3] * x + turn_[5] * y;
+  }
+}
+
+void UiRenderer::Panel(const Rect& r, float grow, float u0, float v0, float u1, float v1, const float* c, float radius,
+                       float soft, float mode, unsigned tex) {
+  if (tex != boundTex_) {
+    Flush();
+    boundTex_ = tex;
+  }
+  const float hw = r.width * 0.5f, hh = r.height * 0.5f, cx = r.x + hw, cy = r.y + hh;
+  // The quad reaches past the box by `grow` so a soft edge is not cut; a
+  // turned panel turns its corners, its rounding stays in its own frame.
+  auto V = [&](float sx, float sy) {
+    const float px = sx * (hw + grow), py = sy * (hh + grow);
+    const float fu = (px + hw) / std::max(r.width, 1e-3f), fv = (py + hh) / std::max(r.height, 1e-3f);
+    return Vertex{cx + px, cy + py, u0 + (u1 - u0) * fu, v0 + (v1 - v0) * fv, c[0], c[1], c[2], c[3], mode, px, py, hw,
+                  hh, radius, soft};
+  };
+  Vertex a = V(-1, -1), b = V(-1, 1), d = V(1, 1), e = V(1, -1);
+  Turn({&a, &b, &d, &e});
+  verts_.insert(verts_.end(), {a, b, d, a, d, e});
+  ++quads_;
+}
+
+void UiRenderer::SyncAtlas() {
+  if (!text_.dirty()) return;
+  Flush();
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextShaper::kAtlasSize, TextShaper::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                  text_.atlas().data());
+  text_.Clean();
+}
+
+void UiRenderer::DrawImage(Image* img, const Rect& rect, float* c) {
+  GameObject* go = img->gameObject();
+  const UiTheme& th = *theme_;
+  const float scale = CanvasScale(go);
+  // A control shows its state: darker while held, greyed and faded when it
+  // cannot be used.
+  auto* sel = go->GetComponent<Selectable>();
+  auto* trig = go->GetComponent<EventTrigger>();
+  const bool control = sel || trig;
+  if ((sel && sel->isPressed()) || (trig && trig->isPressed()))
+    for (int i = 0; i < 3; ++i) c[i] *= 1 - th.pressedDarken;
+  if (sel && !sel->IsInteractable()) {
+    const float grey = 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+    for (int i = 0; i < 3; ++i) c[i] += (grey - c[i]) * th.disabledGrey;
+    c[3] *= th.disabledAlpha;
+  }
+  Rect r = rect;
+  if (img->type == ImageType::Filled) r.width *= img->fill();
+  const Sprite* sp = img->sprite.get();
+  const bool icon = sp && sp->glyph;
+  // An icon alone (a coin beside a count) is its glyph in the image's
+  // colour; on a control it sits on a plate of that colour.
+  const bool plate = !icon || control;
+  if (plate && r.width > 0.5f && r.height > 0.5f) {
+    // Full-screen covers stay square; everything else is a rounded panel.
+    const bool cover = r.width >= float(width_) - 1 && r.height >= float(height_) - 1;
+    const float radius = cover ? 0.0f : std::min(th.cornerRadius * scale, 0.5f * std::min(r.width, r.height));
+    if (!cover && c[3] > 0.3f && std::min(r.width, r.height) >= th.shadowMinSize * scale && th.shadowAlpha > 0) {
+      const float blur = std::max(1.0f, th.shadowBlur * scale);
+      const Rect sh(r.x + th.shadowOffset.x * scale, r.y + th.shadowOffset.y * scale, r.width, r.height);
+      const float sc[4] = {0, 0, 0, c[3] * th.shadowAlpha};
+      Panel(sh, blur * 2, 0, 0, 1, 1, sc, radius + blur * 0.5f, blur, 3, textures_->White());
+    }
+    unsigned tex = textures_->White();
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (!icon && sp && sp->texture)
+      if (unsigned t = textures_->Get(sp->texture.get())) {
+        const auto& tx = *sp->texture;
+        const Rect& sr = sp->rect;
+        tex = t;
+        u0 = sr.x / float(tx.width());
+        v0 = sr.y / float(tx.height());
+        u1 = u0 + (sr.width / float(tx.width())) * (img->type == ImageType::Filled ? img->fill() : 1.0f);
+        v1 = (sr.y + sr.height) / float(tx.height());
+        if (img->preserveAspect && sr.width > 0 && sr.height > 0) {
+          // Fitted inside the rectangle, centred.
+          const float k = std::min(r.width / sr.width, r.height / sr.height);
+          const float w = sr.width * k, h = sr.height * k;
+          r = Rect(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h);
+        }
+      }
+    // Texture rows run bottom up, as the screen does.
+    Panel(r, 1, u0, v0, u1, v1, c, radius, cover ? 0.0f : 0.75f, 2, tex);
+  }
+  if (icon && textOk_) {
+    const float side = std::min(rect.width, rect.height);
+    const float inset = control ? th.iconInset : 0.0f;
+    const int px = std::max(1, int(std::lround(side * (1 - 2 * inset) * 1.2f)));
+    GlyphQuad q;
+    if (text_.Icon(sp->glyph, px, q)) {
+      SyncAtlas();
+      float ic[4] = {c[0], c[1], c[2], c[3]};
+      if (control) ic[0] = th.iconColor.r, ic[1] = th.iconColor.g, ic[2] = th.iconColor.b, ic[3] = th.iconColor.a * c[3];
+      // Centred on the rectangle by the glyph's own box.
+      const float w = q.x1 - q.x0, h = q.y1 - q.y0;
+      const float x0 = std::round(rect.x + (rect.width - w) * 0.5f), y0 = std::round(rect.y + (rect.height - h) * 0.5f);
+      Quad(x0, y0, x0 + w, y0 + h, q.u0, q.v1, q.u1, q.v0, ic, 1, atlas_);
+    }
+  }
 }
 
 void UiRenderer::DrawGraphic(Graphic* g) {
@@ -148,7 +293,7 @@ void UiRenderer::DrawGraphic(Graphic* g) {
   const bool clipped = UIRaycast::ClipRect(g, clip);
   SetClip(clipped ? &clip : nullptr);
   const Rect r = rt->screenRect();
-  const float c[4] = {g->color.r, g->color.g, g->color.b, alpha};
+  float c[4] = {g->color.r, g->color.g, g->color.b, alpha};
   // A turned rectangle (the steering wheel): its quads go through the same
   // turn the hit test undoes, taken as one affine map.
   {
@@ -159,25 +304,7 @@ void UiRenderer::DrawGraphic(Graphic* g) {
     std::copy(m, m + 6, turn_);
   }
   if (auto* img = dynamic_cast<Image*>(g)) {
-    float x1 = r.xMax(), u1 = 1;
-    if (img->type == ImageType::Filled) {
-      x1 = r.x + r.width * img->fill();
-      u1 = img->fill();
-    }
-    unsigned tex = textures_->White();
-    float u0 = 0, v0 = 0, v1 = 1;
-    if (img->sprite && img->sprite->texture)
-      if (unsigned t = textures_->Get(img->sprite->texture.get())) {
-        const auto& tx = *img->sprite->texture;
-        const Rect& sr = img->sprite->rect;
-        tex = t;
-        u0 = sr.x / float(tx.width());
-        v0 = sr.y / float(tx.height());
-        u1 = u0 + (sr.width / float(tx.width())) * u1;
-        v1 = (sr.y + sr.height) / float(tx.height());
-      }
-    // Texture rows run bottom up, as the screen does.
-    Quad(r.x, r.y, x1, r.yMax(), u0, v0, u1, v1, c, 0, tex);
+    DrawImage(img, r, c);
   } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
     unsigned tex = raw->texture ? textures_->Get(raw->texture.get()) : 0;
     const Rect& uv = raw->uvRect;
@@ -186,14 +313,7 @@ void UiRenderer::DrawGraphic(Graphic* g) {
     const int px = std::max(1, int(std::lround(float(text->fontSize) * CanvasScale(go))));
     std::vector<TextLine> lines;
     text_.Layout(text->richText ? StripRichText(text->text) : text->text, px, lines);
-    if (text_.dirty()) {
-      Flush();
-      glBindTexture(GL_TEXTURE_2D, atlas_);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, TextShaper::kAtlasSize, TextShaper::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                      text_.atlas().data());
-      text_.Clean();
-    }
+    SyncAtlas();
     const float lh = text_.LineHeight(px), asc = text_.Ascender(px);
     const float blockH = lh * float(lines.size());
     const int a = int(text->alignment);
@@ -224,8 +344,11 @@ void UiRenderer::Walk(GameObject* go) {
         SetClip(nullptr);
         Rect r = rt->screenRect();
         const float back[4] = {0.1f, 0.1f, 0.1f, 0.6f * a}, fill[4] = {0.95f, 0.75f, 0.2f, a};
-        Quad(r.x, r.y, r.xMax(), r.yMax(), 0, 0, 1, 1, back, 0, textures_->White());
-        Quad(r.x, r.y, r.x + r.width * s->normalizedValue(), r.yMax(), 0, 0, 1, 1, fill, 0, textures_->White());
+        const float radius = r.height * 0.5f;
+        Panel(r, 1, 0, 0, 1, 1, back, radius, 0.75f, 2, textures_->White());
+        Rect f = r;
+        f.width *= s->normalizedValue();
+        if (f.width > 0.5f) Panel(f, 1, 0, 0, 1, 1, fill, std::min(radius, f.width * 0.5f), 0.75f, 2, textures_->White());
       }
     }
   for (Transform* t : go->transform()->children()) Walk(t->gameObject());
@@ -243,6 +366,7 @@ void UiRenderer::Render(int width, int height) {
   glUseProgram(program_);
   glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width), float(height));
   glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+  glUniform1f(glGetUniformLocation(program_, "uBevel"), theme_ ? theme_->bevel : 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   boundTex_ = textures_->White();

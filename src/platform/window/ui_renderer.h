@@ -2,6 +2,7 @@
 // Draws the screen-space canvases: images (sprites or tinted rectangles),
 // raw images, texts, and the built-in look of sliders that have no child
 // graphics. Internal to the window library; needs a current GL context.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace eng {
 class GameObject;
 class Graphic;
+class Image;
+class UiTheme;
 struct Rect;
 }  // namespace eng
 
@@ -30,15 +33,24 @@ class UiRenderer {
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a, mode;
+    float px, py, hw, hh, radius, soft;  // rounded panels: see the shader
   };
   void Walk(GameObject* go);
   void DrawGraphic(Graphic* g);
+  void DrawImage(Image* img, const Rect& r, float* rgba);
+  // A rounded box (mode 2) or its shadow (mode 3); the quad reaches `grow` past it.
+  void Panel(const Rect& r, float grow, float u0, float v0, float u1, float v1, const float* rgba, float radius,
+             float soft, float mode, unsigned tex);
+  void SyncAtlas();
+  // Through the graphic's turn, when it has one.
+  void Turn(std::initializer_list<Vertex*> vs) const;
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const float* rgba, float mode,
             unsigned tex);
   void Flush();
   void SetClip(const Rect* r);
 
   TextShaper text_;
+  std::shared_ptr<UiTheme> theme_;
   bool textOk_ = false;
   GlTextures* textures_ = nullptr;
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
