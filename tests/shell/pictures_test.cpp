@@ -146,7 +146,7 @@ TEST(Pictures, TheThemeFileLoadsAndABadValueKeepsTheBuiltInLook) {
   EXPECT_GT(shipped->shadowAlpha, 0);
 
   const auto dir = eng::testing::FreshDir("bad-theme");
-  eng::testing::WriteTextFile(dir / "resources/UI/Theme.theme.json", R"({"cornerRadius": 10, "shadowAlpha": 3})");
+  eng::testing::WriteTextFile(dir / "resources/Themes/Game.theme.json", R"({"cornerRadius": 10, "shadowAlpha": 3})");
   Assets::SetRoot(dir.string());
   Resources::ClearCache();
   EXPECT_FALSE(Resources::Load<UiTheme>(UiTheme::kPath)) << "an alpha of 3 is refused";

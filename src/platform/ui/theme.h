@@ -1,5 +1,6 @@
 #pragma once
-// The one look of every canvas, from a small file (assets/resources/UI/Theme.theme.json):
+// The one look of every canvas, from a small file
+// (assets/resources/Themes/Game.theme.json, apart from the UI templates):
 // how round the panels are, their drop shadow, how a pressed or disabled
 // control shows, and the colour of icons on buttons. The window draws by it.
 #include <memory>
@@ -41,7 +42,7 @@ class UiTheme : public Resource {
 
   // The game's theme; the built-in values (logged) when the file is missing or bad.
   static std::shared_ptr<UiTheme> LoadDefault();
-  static constexpr const char* kPath = "UI/Theme";
+  static constexpr const char* kPath = "Themes/Game";
 };
 
 }  // namespace eng
