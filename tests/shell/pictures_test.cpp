@@ -8,6 +8,7 @@
 #include "artgen.h"
 #include "missions/missions_panel_controller.h"
 #include "missions/missions_controller.h"
+#include "missions/treasures/special_collision_object.h"
 #include "ownership/car_shop_panel.h"
 #include "ownership/purchase_needed_panel.h"
 #include "platform/core/resources.h"
@@ -100,6 +101,16 @@ TEST(Pictures, EveryControlWithoutALabelAndEveryIconFieldOfTheGameSceneHasAPictu
   ASSERT_TRUE(ContentManager::obj);
   for (const Cars& c : ContentManager::obj->cars) EXPECT_TRUE(c.carSprite) << c.resourceNameCar;
   for (const Toys& t : ContentManager::obj->interiorToys) EXPECT_TRUE(t.toySprite) << t.resourceNameToy;
+  // The props that show their picture in the notice when knocked over.
+  for (const char* t : {"Crate", "TrafficCone", "Barrel", "HayBale"}) {
+    auto prefab = Resources::Load<Prefab>(t);
+    ASSERT_TRUE(prefab) << t;
+    GameObject* go = Instantiate(*prefab);
+    ASSERT_TRUE(go) << t;
+    auto* prop = go->GetComponentInChildren<SpecialCollisionObject>(true);
+    ASSERT_TRUE(prop) << t;
+    EXPECT_TRUE(prop->objectIcon) << t << " has no objectIcon";
+  }
   // The three cameras show three different icons.
   EXPECT_NE(cam->cameraFollowIcon->glyph, cam->interiorCameraIcon->glyph);
   EXPECT_NE(cam->interiorCameraIcon->glyph, cam->cinematicCameraIcon->glyph);
