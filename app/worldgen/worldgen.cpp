@@ -867,6 +867,16 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
   };
   json root = obj("BigMap");
   json children = json::array();
+  // A water surface: a plane in the water material, drawn only (the trigger
+  // box beside it is the water the game feels).
+  auto WaterSurface = [&](float x, float z, float w, float d) {
+    json o = obj("Surface");
+    o["transform"] = {{"position", Vec(x, 0, z)}, {"scale", Vec(w / 10, 1, d / 10)}};
+    o["components"] = json::array({{{"type", "MeshFilter"}, {"mesh", "Primitives/Plane"}},
+                                   {{"type", "MeshRenderer"}, {"materials", json::array({"World/Water"})},
+                                    {"shadowCastingMode", "Off"}, {"receiveShadows", false}}});
+    return o;
+  };
 
   {
     json t = obj("Terrain");
@@ -896,6 +906,9 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
     sea["components"] = json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
                                       {"center", Vec(0, -depth / 2, 0)},
                                       {"size", Vec(float(L.size), depth, coastMax - south)}}});
+    // The surface runs on past the map's south edge to the horizon; the land
+    // above sea level hides what lies under it.
+    sea["children"] = json::array({WaterSurface(0, -float(L.size) / 2, 3 * float(L.size), 2 * float(L.size))});
     kids.push_back(sea);
     for (const Lake& lk : L.lakes) {
       json o = obj(lk.name);
@@ -904,6 +917,7 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
       o["components"] = json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
                                       {"center", Vec(0, -(lk.depth + 1) / 2, 0)},
                                       {"size", Vec(2 * lk.radius, lk.depth + 1, 2 * lk.radius)}}});
+      o["children"] = json::array({WaterSurface(0, 0, 2 * (lk.radius + lk.shore / 2), 2 * (lk.radius + lk.shore / 2))});
       kids.push_back(o);
     }
     w["children"] = kids;

@@ -6,6 +6,9 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
 
 namespace offroad {
 
@@ -49,9 +52,33 @@ bool RoadNetwork::Load(std::string& error) {
     }
     eng::GameObject* go = eng::GameObject::Create(road.name, transform());
     go->tag = road.tag;
+    AddSurface(go, road, verts, tris);
     go->AddComponent<eng::MeshCollider>()->SetMesh(std::move(verts), std::move(tris));
   }
   return true;
+}
+
+void RoadNetwork::AddSurface(eng::GameObject* go, const Road& road, const std::vector<Vector3>& verts,
+                             const std::vector<int>& tris) {
+  // Drawn a little above the strip the wheels meet, so the coarser ground
+  // mesh does not show through; u runs across the road, v in metres along
+  // it, for the edge lines and the centre dashes.
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->name = road.name;
+  float along = 0;
+  for (size_t i = 0; i < verts.size(); ++i) {
+    if (i >= 2 && i % 2 == 0) along += glm::length(road.points[i / 2] - road.points[i / 2 - 1]);
+    mesh->vertices.push_back(verts[i] + Vector3(0, kSurfaceLift, 0));
+    mesh->normals.push_back({0, 1, 0});
+    mesh->uv.push_back({float(i % 2), along});
+  }
+  mesh->SetTriangles(tris);
+  mesh->RecalculateBounds();
+  go->AddComponent<eng::MeshFilter>()->sharedMesh = mesh;
+  auto* r = go->AddComponent<eng::MeshRenderer>();
+  r->shadowCastingMode = eng::ShadowCastingMode::Off;
+  if (auto m = eng::Resources::Load<eng::Material>(road.kind == "dirt" ? "World/DirtRoad" : "World/Road"))
+    r->SetSharedMaterial(m);
 }
 
 bool RoadNetwork::NearestWaypoint(const Vector3& p, const Road*& road, size_t& index) const {

@@ -39,6 +39,10 @@ class RoadNetwork : public eng::Behaviour {
 
  private:
   bool Load(std::string& error);
+  // The road as the player sees it, on the road's object.
+  static void AddSurface(eng::GameObject* go, const Road& road, const std::vector<Vector3>& verts,
+                         const std::vector<int>& tris);
+  static constexpr float kSurfaceLift = 0.04f;
   std::vector<Road> roads_;
 };
 

@@ -1,5 +1,7 @@
 #include "world/world_files.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/resources.h"
@@ -30,6 +32,19 @@ bool ReadTerrainInfo(const std::string& file, TerrainInfo& out, std::string& err
     out.maxHeight = j.value("maxHeight", 0.0f);
     out.seaLevel = j.value("seaLevel", 0.0f);
     out.groundTexture = j.value("groundTexture", std::string());
+    out.surfaces.clear();
+    if (auto it = j.find("surfaces"); it != j.end() && it->is_object())
+      for (auto& [name, c] : it->items()) {
+        if (!c.is_array() || c.size() != 3) continue;
+        float v[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) {
+          ok = ok && c[size_t(k)].is_number();
+          v[k] = ok ? c[size_t(k)].get<float>() : 0;
+          ok = ok && std::isfinite(v[k]) && v[k] >= 0 && v[k] <= 1;
+        }
+        if (ok) out.surfaces.push_back({name, eng::Color(v[0], v[1], v[2], 1)});
+      }
   } catch (const std::exception& e) {
     return error = file + ": " + e.what(), false;
   }

@@ -2,6 +2,7 @@
 // The world's data files as plain records: the heightfield's sidecar and the
 // road centre lines that worldgen writes.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/mathf.h"
@@ -13,6 +14,9 @@ struct TerrainInfo {
   float size = 0;      // metres per side
   float minHeight = 0, maxHeight = 0, seaLevel = 0;
   std::string groundTexture;  // beside the sidecar; empty for none
+  // The ground texture's colour of each surface, by name (it doubles as the
+  // surface map); only finite colours in 0..1 are kept.
+  std::vector<std::pair<std::string, eng::Color>> surfaces;
 };
 
 struct RoadLine {

@@ -63,7 +63,11 @@ bool WorldTerrain::Load(std::string& error) {
     ground_ = eng::LoadTexturePng(eng::Assets::Path(dir + groundName), texError);
     if (!ground_) return error = texError, false;
     if (auto* r = gameObject()->GetComponent<eng::Renderer>()) {
-      if (auto m = r->sharedMaterial()) m->SetTexture("_MainTex", ground_);
+      if (auto m = r->sharedMaterial()) {
+        m->SetTexture("_MainTex", ground_);
+        // The drawn ground tells its surfaces apart by these colours.
+        for (const auto& [name, colour] : info.surfaces) m->SetColor("_Key" + name, colour);
+      }
     }
   }
   return true;

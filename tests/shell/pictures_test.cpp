@@ -9,6 +9,13 @@
 #include "missions/missions_panel_controller.h"
 #include "missions/missions_controller.h"
 #include "missions/treasures/special_collision_object.h"
+#include "missions/mission_check_point.h"
+#include "missions/mission_destination.h"
+#include "missions/mission_start_point.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderer.h"
+#include "world/road_network.h"
 #include "ownership/car_shop_panel.h"
 #include "ownership/purchase_needed_panel.h"
 #include "platform/core/resources.h"
@@ -167,6 +174,69 @@ TEST(Pictures, TheThemeFileLoadsAndABadValueKeepsTheBuiltInLook) {
   Resources::ClearCache();
   Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
   std::filesystem::remove_all(dir);
+}
+
+
+// The world as drawn: the ground's material knows the surface map's colours,
+// every road carries a drawn surface over its collider strip, every job point
+// its glowing marker, and box props are flat-faced.
+TEST(Pictures, TheWorldsRoadsJobPointsAndGroundCarryWhatTheyAreDrawnWith) {
+  eng::testing::ScopedWorld sw(false);
+  std::string err;
+  ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
+  GameObject* terrain = offroad::testing::At("BigMap/Terrain");
+  ASSERT_TRUE(terrain);
+  auto ground = terrain->GetComponent<Renderer>()->sharedMaterial();
+  ASSERT_TRUE(ground);
+  for (const char* k : {"_KeyGrass", "_KeySand", "_KeyRock", "_KeyPavement", "_KeyAsphalt", "_KeyDirt"})
+    EXPECT_TRUE(ground->HasProperty(k)) << k;
+
+  ASSERT_TRUE(RoadNetwork::obj);
+  int roads = 0;
+  for (Transform* t : RoadNetwork::obj->transform()->children()) {
+    GameObject* road = t->gameObject();
+    auto* mf = road->GetComponent<MeshFilter>();
+    auto* mr = road->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(mf && mf->sharedMesh && mr && mr->sharedMaterial()) << road->name;
+    const Mesh& m = *mf->sharedMesh;
+    ASSERT_EQ(m.uv.size(), m.vertices.size()) << road->name;
+    EXPECT_EQ(mr->sharedMaterial()->shader, road->CompareTag("Road") ? "Road" : "DirtRoad") << road->name;
+    // Across the road u goes 0 to 1; along it v counts metres up.
+    for (size_t i = 2; i < m.uv.size(); ++i) {
+      EXPECT_EQ(m.uv[i].x, float(i % 2)) << road->name;
+      EXPECT_GE(m.uv[i].y, m.uv[i - 2].y) << road->name;
+    }
+    EXPECT_GT(m.uv.back().y, 20.0f) << road->name << " is longer than 20 m";
+    ++roads;
+  }
+  EXPECT_GT(roads, 3);
+
+  int points = 0;
+  for (auto& holder : World::Get().objects()) {
+    GameObject* go = holder.get();
+    if (!go->GetComponent<MissionStartPoint>() && !go->GetComponent<MissionCheckPoint>() &&
+        !go->GetComponent<MissionDestination>())
+      continue;
+    ++points;
+    auto* mr = go->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(mr && mr->sharedMaterial()) << PathOf(go) << " shows no marker";
+    EXPECT_EQ(mr->sharedMaterial()->shader, "Marker") << PathOf(go);
+    EXPECT_TRUE(go->GetComponent<MeshFilter>() && go->GetComponent<MeshFilter>()->sharedMesh) << PathOf(go);
+  }
+  EXPECT_GT(points, 100);
+
+  auto box = Resources::Load<Mesh>("Props/Meshes/Box");
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->normals.size(), box->vertices.size());
+  const auto& tris = box->triangles();
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const Vector3 a = box->vertices[size_t(tris[i])], b = box->vertices[size_t(tris[i + 1])],
+                  c = box->vertices[size_t(tris[i + 2])];
+    // Clockwise from outside, in the game's left-handed frame.
+    const Vector3 face = glm::normalize(glm::cross(b - a, c - a));
+    for (int k = 0; k < 3; ++k)
+      EXPECT_GT(glm::dot(box->normals[size_t(tris[i + size_t(k)])], face), 0.999f) << "a face's corners share its normal";
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/render/particles.h"
+#include "platform/render/texture.h"
 #include "window_fixture.h"
 
 namespace eng::win::testing {
@@ -137,6 +138,58 @@ TEST_F(SceneRender, FogPullsFarGroundToItsColourAndEmissionLightsAMaterialInTheD
   const Color lit = At(car_->transform()->position());
   EXPECT_LT(Luma(dark), 0.05f);
   EXPECT_GT(lit.g, dark.g + 0.5f);
+}
+
+
+// The ground's surfaces drawn from the surface map: the map's colour picks a
+// material, so pale town paving reads as grey stone rather than snow, and
+// grass as green. The ground is one texel of the map's colour.
+TEST_F(SceneRender, TheTerrainDrawsEachSurfaceOfTheMapAsItsOwnMaterial) {
+  BuildScene();
+  auto map = std::make_shared<Texture2D>(1, 1);
+  auto terrain = std::make_shared<Material>("Terrain");
+  terrain->SetTexture("_MainTex", map);
+  terrain->SetColor("_KeyPavement", Color(0.72f, 0.72f, 0.74f, 1));
+  terrain->SetColor("_KeyGrass", Color(0.30f, 0.55f, 0.18f, 1));
+  ground_->GetComponent<MeshRenderer>()->SetSharedMaterial(terrain);
+  car_->SetActive(false);
+  auto ground = [&](const Color& key) {
+    map->SetPixel(0, 0, key);
+    map->Apply();
+    Frame();
+    return At({0, 0, 0});
+  };
+  const Color paving = ground(Color(0.72f, 0.72f, 0.74f, 1));
+  EXPECT_LT(Luma(paving), 0.7f) << "paving in the noon sun is not white";
+  EXPECT_GT(Luma(paving), 0.2f);
+  EXPECT_LT(std::abs(paving.r - paving.b), 0.12f) << "grey";
+  const Color grass = ground(Color(0.30f, 0.55f, 0.18f, 1));
+  EXPECT_GT(grass.g, grass.r + 0.08f);
+  EXPECT_GT(grass.g, grass.b + 0.1f);
+}
+
+TEST_F(SceneRender, RoadsHaveEdgeLinesAndACentreLineAndWaterIsBlue) {
+  BuildScene();
+  car_->SetActive(false);
+  // The plane's u runs along x: the centre line at x = 0, the edge lines
+  // just inside x = +-10 (a 20 m road seen from above and behind).
+  auto road = std::make_shared<Material>("Road");
+  ground_->GetComponent<MeshRenderer>()->SetSharedMaterial(road);
+  ground_->transform()->SetLocalScale({2, 1, 2});
+  camera_->transform()->SetPosition({0, 25, -12});
+  camera_->transform()->LookAt(Vector3(0, 0, 2));
+  Frame();
+  const Color centre = At({0, 0, 2}), lane = At({-5, 0, 2}), edge = At({-8.8f, 0, 2});
+  EXPECT_LT(Luma(lane), 0.3f) << "asphalt is dark";
+  EXPECT_GT(centre.r, lane.r + 0.3f) << "the centre line";
+  EXPECT_GT(centre.g, centre.b + 0.2f) << "is yellow";
+  EXPECT_GT(Luma(edge), Luma(lane) + 0.3f) << "the edge line is white";
+  auto water = std::make_shared<Material>("Water");
+  water->SetColor("water_color", Color(0.18f, 0.5f, 0.72f, 1));
+  ground_->GetComponent<MeshRenderer>()->SetSharedMaterial(water);
+  Frame();
+  const Color w = At({0, 0, 2});
+  EXPECT_GT(w.b, w.r + 0.1f) << "water is blue";
 }
 
 }  // namespace

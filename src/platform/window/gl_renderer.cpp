@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/gameobject.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -27,6 +28,7 @@ layout(location=4) in mat4 aModel;
 uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;  // world metres, about a shadow texel and a half
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -39,7 +41,9 @@ void main() {
   vNormal = normalize(transpose(inverse(mat3(aModel))) * aNormal);
   vUv = aUv;
   vColor = aColor;
-  vLightPos = uLightViewProj * world;
+  // Looked up a little out along the normal: no self-shadowing acne on
+  // surfaces turned from the sun, without a bias that lifts shadows off feet.
+  vLightPos = uLightViewProj * (world + vec4(vNormal * uShadowNormalOffset, 0.0));
   vDepth = -(uView * world).z;
   gl_Position = uViewProj * world;
 }
@@ -51,12 +55,13 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPos;
 in float vDepth;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTex;
 uniform vec2 uTexScale;
 uniform vec2 uTexOffset;
-uniform sampler2D uShadow;
+uniform sampler2DShadow uShadow;
 uniform int uShadows;
 uniform int uUnlit;
 uniform vec3 uSunDir;
@@ -73,8 +78,6 @@ uniform vec3 uLPos[8];
 uniform vec3 uLDir[8];
 uniform vec3 uLCol[8];
 uniform vec2 uLParam[8];
-in vec3 vWorld;
-out vec4 oColor;
 vec3 LocalLight(vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < uLightCount; ++i) {
@@ -88,23 +91,114 @@ vec3 LocalLight(vec3 n) {
   }
   return sum;
 }
+// What the surface is: 0 a plain material, 1 the terrain (its texture is the
+// surface map, uKeys its colours in the order of SurfaceAlbedo), 2 an asphalt
+// road and 3 a dirt track (u across, v metres along), 4 water, 5 a job's
+// marker (a glowing ring, v up it).
+uniform int uSurface;
+uniform vec3 uKeys[8];
+uniform vec3 uCamPos;
+uniform float uTime;
+out vec4 oColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
+float Fbm(vec2 p) { return 0.5 * Noise(p) + 0.3 * Noise(p * 2.03 + 17.0) + 0.2 * Noise(p * 4.11 + 31.0); }
+// Grass, Sand, Rock, Snow, Field, Pavement, Asphalt, Dirt: the colours a
+// player reads as each, with patches and grain in world metres.
+vec3 SurfaceAlbedo(int k, vec2 p) {
+  float n = Fbm(p * 0.08), g = Noise(p * 1.9);
+  if (k == 0) return mix(vec3(0.17, 0.33, 0.09), vec3(0.30, 0.47, 0.14), n) * (0.88 + 0.24 * g);
+  if (k == 1) return mix(vec3(0.74, 0.64, 0.43), vec3(0.84, 0.75, 0.54), n) * (0.95 + 0.05 * sin(p.x * 1.3 + n * 9.0));
+  if (k == 2) return mix(vec3(0.34, 0.33, 0.31), vec3(0.50, 0.48, 0.45), n) * (0.8 + 0.35 * g);
+  if (k == 3) return vec3(0.86, 0.88, 0.92) * (0.95 + 0.05 * n);
+  if (k == 4) return mix(vec3(0.56, 0.47, 0.17), vec3(0.44, 0.36, 0.12), step(0.5, fract(p.x * 0.6))) * (0.9 + 0.15 * n);
+  if (k == 5) {
+    vec2 slab = fract(p / 2.0);
+    float grout = step(0.95, max(slab.x, slab.y));
+    return vec3(0.47, 0.46, 0.44) * (0.9 + 0.12 * Hash(floor(p / 2.0))) * (1.0 - 0.35 * grout);
+  }
+  // Asphalt in the map is under a road's drawn surface; what shows beside it
+  // is the gravel shoulder.
+  if (k == 6) return mix(vec3(0.33, 0.31, 0.28), vec3(0.42, 0.40, 0.36), n) * (0.8 + 0.35 * g);
+  return mix(vec3(0.38, 0.27, 0.15), vec3(0.50, 0.37, 0.22), n) * (0.88 + 0.24 * g);
+}
+vec3 TerrainAlbedo(vec3 key, vec2 p) {
+  vec3 sum = vec3(0.0);
+  float wsum = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    vec3 d = key - uKeys[k];
+    float w = exp(-dot(d, d) * 60.0);
+    if (w > 0.01) {
+      sum += SurfaceAlbedo(k, p) * w;
+      wsum += w;
+    }
+  }
+  return wsum > 0.0 ? sum / wsum : key * 0.6;
+}
+vec3 RoadAlbedo(vec2 uv, vec2 p) {
+  float u = uv.x, v = uv.y, g = Noise(p * 2.3);
+  vec3 c = vec3(0.15, 0.15, 0.16) * (0.85 + 0.3 * g);
+  float edge = step(0.04, u) * step(u, 0.075) + step(0.925, u) * step(u, 0.96);
+  float centre = step(abs(u - 0.5), 0.012) * step(fract(v / 9.0), 0.55);
+  c = mix(c, vec3(0.85, 0.85, 0.8), clamp(edge, 0.0, 1.0));
+  c = mix(c, vec3(0.9, 0.75, 0.2), centre);
+  return c;
+}
+vec3 DirtAlbedo(vec2 uv, vec2 p) {
+  float u = uv.x, n = Fbm(p * 0.3);
+  vec3 c = mix(vec3(0.40, 0.29, 0.17), vec3(0.52, 0.39, 0.24), n);
+  float rut = exp(-pow((abs(u - 0.5) - 0.2) * 14.0, 2.0));
+  c *= 1.0 - 0.22 * rut;
+  // The verges go to grass.
+  float verge = smoothstep(0.38, 0.5, abs(u - 0.5));
+  return mix(c, mix(vec3(0.17, 0.33, 0.09), vec3(0.30, 0.47, 0.14), n), verge);
+}
 float ShadowAt(vec3 n) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = max(0.0015 * (1.0 - dot(n, -uSunDir)), 0.0005);
+  float bias = max(0.0008 * (1.0 - dot(n, -uSunDir)), 0.0002);
   vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+  // Sixteen hardware-filtered taps over four texels: a soft edge, no stairs.
   float lit = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y)
-      lit += (p.z - bias > texture(uShadow, p.xy + vec2(x, y) * texel).r) ? 0.0 : 1.0;
-  return mix(1.0, lit / 9.0, uShadowStrength);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y)
+      lit += texture(uShadow, vec3(p.xy + (vec2(x, y) - 1.5) * texel, p.z - bias));
+  // The map's far edge fades out rather than ending in a line.
+  float edge = smoothstep(0.0, 0.08, min(min(p.x, 1.0 - p.x), min(p.y, 1.0 - p.y)));
+  return mix(1.0, mix(1.0, lit / 16.0, edge), uShadowStrength);
 }
 void main() {
   vec4 albedo = uColor * vColor * texture(uTex, vUv * uTexScale + uTexOffset);
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
+  if (uSurface == 1) albedo = vec4(TerrainAlbedo(texture(uTex, vUv).rgb, vWorld.xz), 1.0);
+  else if (uSurface == 2) albedo = vec4(RoadAlbedo(vUv, vWorld.xz), 1.0);
+  else if (uSurface == 3) albedo = vec4(DirtAlbedo(vUv, vWorld.xz), 1.0);
   vec3 c;
-  if (uUnlit == 1) {
+  if (uSurface == 5) {
+    // Bright at the ground, fading upward, breathing slowly.
+    float glow = pow(1.0 - clamp(vUv.y, 0.0, 1.0), 1.4) * (0.8 + 0.2 * sin(uTime * 3.0 + vUv.y * 5.0));
+    oColor = vec4(uColor.rgb * 1.5, uColor.a * glow);
+    return;
+  }
+  if (uSurface == 4) {
+    // Water: ripples move the normal; the sky shows at a glancing look and
+    // the sun glints.
+    vec2 q = vWorld.xz * 0.35;
+    float t = uTime * 0.6;
+    vec3 wn = normalize(vec3(Noise(q + vec2(t, 0.0)) - Noise(q + vec2(0.0, t) + 5.0), 6.0,
+                             Noise(q * 1.7 - vec2(t, t)) - Noise(q * 1.3 + 9.0)));
+    vec3 v = normalize(uCamPos - vWorld);
+    float fres = pow(1.0 - max(dot(wn, v), 0.0), 5.0) * 0.6;
+    vec3 deep = uColor.rgb * 0.45;
+    vec3 sky = mix(uAmbEquator, uAmbSky, 0.5) * 1.4;
+    c = mix(deep * (0.6 + 0.4 * max(dot(wn, -uSunDir), 0.0)) + uAmbSky * 0.08, sky, clamp(fres, 0.0, 0.85));
+    c += uSunColor * pow(max(dot(reflect(uSunDir, wn), v), 0.0), 120.0) * 1.5;
+  } else if (uUnlit == 1) {
     c = albedo.rgb;
   } else {
     vec3 amb = n.y >= 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
@@ -219,6 +313,17 @@ void SetMat(GLuint p, const char* name, const Matrix4x4& m) {
 }
 Color ColorOr(const Material* m, const char* name, const Color& fallback) {
   return m && m->HasProperty(name) ? m->GetColor(name) : fallback;
+}
+
+// The lit shader's surface kinds by the material's shader name.
+int SurfaceOf(const Material* m) {
+  if (!m) return 0;
+  if (m->shader == "Terrain") return 1;
+  if (m->shader == "Road") return 2;
+  if (m->shader == "DirtRoad") return 3;
+  if (m->shader == "Water") return 4;
+  if (m->shader == "Marker") return 5;
+  return 0;
 }
 
 }  // namespace
@@ -370,8 +475,11 @@ bool GlRenderer::Init(std::string& error) {
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Compared in the sampler and filtered: each tap is already a 2 x 2 blend.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenFramebuffers(1, &shadowFbo_);
@@ -461,6 +569,7 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOn
         const Color t = m->GetColor("_TintColor");
         c = Color(c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a);
       }
+      if (m && m->HasProperty("water_color")) c = m->GetColor("water_color");
       glUniform4f(glGetUniformLocation(p, "uColor"), c.r, c.g, c.b, c.a);
       Color e(0, 0, 0, 1);
       if (m && m->IsKeywordEnabled("_EMISSION")) e = ColorOr(m, "_EmissionColor", Color::black);
@@ -480,6 +589,22 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool depthOn
       Vector2 off = m ? m->GetTextureOffset("_MainTex") : Vector2(0, 0);
       glUniform2f(glGetUniformLocation(p, "uTexScale"), tiling, tiling);
       glUniform2f(glGetUniformLocation(p, "uTexOffset"), off.x, off.y);
+      const int surface = SurfaceOf(m);
+      glUniform1i(glGetUniformLocation(p, "uSurface"), surface);
+      if (surface == 1) {
+        // The surface map's colours, as the world's files name them.
+        static const char* const kKeys[8] = {"_KeyGrass", "_KeySand", "_KeyRock", "_KeySnow",
+                                             "_KeyField", "_KeyPavement", "_KeyAsphalt", "_KeyDirt"};
+        static const Color kDefault[8] = {{0.30f, 0.55f, 0.18f, 1}, {0.92f, 0.80f, 0.45f, 1}, {0.50f, 0.50f, 0.50f, 1},
+                                          {0.95f, 0.95f, 0.97f, 1}, {0.75f, 0.65f, 0.20f, 1}, {0.72f, 0.72f, 0.74f, 1},
+                                          {0.25f, 0.25f, 0.27f, 1}, {0.55f, 0.38f, 0.20f, 1}};
+        float keys[24];
+        for (int k = 0; k < 8; ++k) {
+          const Color kc = ColorOr(m, kKeys[k], kDefault[k]);
+          keys[k * 3] = kc.r, keys[k * 3 + 1] = kc.g, keys[k * 3 + 2] = kc.b;
+        }
+        glUniform3fv(glGetUniformLocation(p, "uKeys"), 8, keys);
+      }
       const bool unlit = m && m->shader.find("Unlit") != std::string::npos;
       glUniform1i(glGetUniformLocation(p, "uUnlit"), unlit ? 1 : 0);
       glUniform1i(glGetUniformLocation(p, "uShadows"), b.receiveShadows && shadowsOn_ ? 1 : 0);
@@ -562,6 +687,7 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
   // The shadow map covers a box round the near part of the view out to the
   // shadow distance.
   Matrix4x4 lightViewProj(1);
+  float shadowTexel = 0;  // world metres
   if (list.shadows) {
     const Transform* ct = camera.transform();
     const float r = std::max(1.0f, list.shadowDistance * 0.5f);
@@ -570,6 +696,12 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
     Matrix4x4 lv = glm::lookAt(centre - sunDir_ * r * 3.0f, centre, up);
     Matrix4x4 lp = glm::ortho(-r, r, -r, r, 0.0f, r * 6.0f);
     lightViewProj = lp * lv;
+    // Moved by whole texels only, so shadow edges hold still as the camera moves.
+    Vector4 o = lightViewProj * Vector4(0, 0, 0, 1);
+    const float half = float(shadowSize_) * 0.5f;
+    const Vector2 snap((std::round(o.x * half) - o.x * half) / half, (std::round(o.y * half) - o.y * half) / half);
+    lightViewProj = glm::translate(Matrix4x4(1), Vector3(snap.x, snap.y, 0)) * lightViewProj;
+    shadowTexel = 2 * r / float(shadowSize_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -611,6 +743,12 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
   SetMat(lit_, "uViewProj", viewProj);
   SetMat(lit_, "uView", view);
   SetMat(lit_, "uLightViewProj", lightViewProj);
+  glUniform1f(glGetUniformLocation(lit_, "uShadowNormalOffset"), shadowTexel * 1.5f);
+  {
+    const Vector3 cp = camera.transform()->position();
+    glUniform3f(glGetUniformLocation(lit_, "uCamPos"), cp.x, cp.y, cp.z);
+    glUniform1f(glGetUniformLocation(lit_, "uTime"), float(std::fmod(Time::time, 3600.0)));
+  }
   glUniform3f(glGetUniformLocation(lit_, "uSunDir"), sunDir_.x, sunDir_.y, sunDir_.z);
   SetColor3(lit_, "uSunColor", sunColor_);
   glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), list.sun ? Mathf::Clamp01(list.sun->shadowStrength) : 0.0f);
