@@ -987,7 +987,10 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
       for (const std::string& c : v.children) {
         if (c == "EnterPoint") continue;
         json k = obj(c);
-        k["transform"] = {{"position", Vec(0, 0.5f, ahead)}};
+        // A camera pose looks back down the line at the car, from above it.
+        const bool camera = c.find("Camera") != std::string::npos;
+        k["transform"] = camera ? json{{"position", Vec(0, 2.5f, ahead)}, {"rotation", Vec(12, 180, 0)}}
+                                : json{{"position", Vec(0, 0.5f, ahead)}};
         ahead += 4;
         kids.push_back(k);
       }
