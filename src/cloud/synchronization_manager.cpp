@@ -275,9 +275,15 @@ void SynchronizationManager::OnSavedGameRead(const std::vector<uint8_t>& bytes, 
   totalTimePlayedCloud = WholeSeconds(game.totalTimePlayed);
   FindStatusPanel();
 
-  if (timePlayed < totalTimePlayedCloud) {
+  if (timePlayed < totalTimePlayedCloud && !decoded && !bytes.empty()) {
+    // Waiting for a record that can never be read would stop every backup
+    // for good: this device's record goes up, and the games service keeps
+    // the longer-played one it replaces aside.
+    Log::Error("Cloud sync: the cloud is ahead but its record cannot be read (" + Serialization::error +
+               "); it is kept aside and this device's record goes up");
+  } else if (timePlayed < totalTimePlayedCloud) {
     if (!decoded) {
-      Log::Warning("Cloud sync: the cloud is ahead but its record cannot be read; nothing restored, nothing uploaded");
+      Log::Warning("Cloud sync: the cloud is ahead but holds no record; nothing restored, nothing uploaded");
       CompleteInitialCloudSync();
       EndPass();
       return;

@@ -99,12 +99,12 @@ TEST(SyncStart, TheSideWithMorePlayedSecondsWins) {
       {"equal", Cloud::Record, 3600, 3600, false, true},
       {"cloud behind", Cloud::Record, 3000, 3600, false, true},
       {"no saved game yet", Cloud::None, 0, 0, false, true},
-      {"cloud ahead but undecodable", Cloud::Garbage, 3600, 10, false, false},
+      {"cloud ahead but undecodable: kept aside, and backups go on", Cloud::Garbage, 3600, 10, false, true},
       {"cloud behind and undecodable", Cloud::Garbage, 5, 10, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyncWorld w("winner");
+    SyncWorld w("winner", /*cloudFolder=*/true);
     LocalPlayer(c.localSeconds, 100);
     if (c.cloud == Cloud::Record) w.PutCloud(CloudRecord(9000), c.cloudSeconds);
     if (c.cloud == Cloud::Garbage) w.PutCloud(std::vector<uint8_t>{1, 2, 3, 4}, c.cloudSeconds);
@@ -130,6 +130,13 @@ TEST(SyncStart, TheSideWithMorePlayedSecondsWins) {
       EXPECT_EQ(v->description.rfind("Saved Game at ", 0), 0u) << v->description;
       EXPECT_EQ(CloudNow(w).coins, 100);
       EXPECT_EQ(CloudNow(w).versionCode, testing::kVersion);
+    }
+    if (c.cloud == Cloud::Garbage && c.cloudSeconds > c.localSeconds) {
+      bool keptAside = false;
+      for (const auto& e : std::filesystem::directory_iterator(w.dir / "data" / "cloud"))
+        keptAside |= e.path().filename().string().find(".replaced.") != std::string::npos &&
+                     eng::testing::ReadTextFile(e.path()) == "\1\2\3\4";
+      EXPECT_TRUE(keptAside) << "the record it could not read is kept aside";
     }
     if (!c.restored && !c.uploaded) {
       std::string after = PrefsToJson(PlayerPrefs::Backend());

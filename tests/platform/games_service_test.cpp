@@ -2,10 +2,19 @@
 // commit rule that survives a kill, conflicts and the services-file section.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 
+#include "platform/core/crc32.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/services/games_service.h"
@@ -105,6 +114,7 @@ TEST(GamesService, SignInIsScriptedAndSavedGamesNeedIt) {
 
 TEST(GamesService, SavedGameRoundTripThroughTheCloudFolder) {
   GamesFixture f;
+  f.local->SetPruneAge(0);
   f.SignIn();
   auto [st, m] = f.Open("mainsave");
   ASSERT_EQ(st, SavedGameRequestStatus::Success);
@@ -139,7 +149,7 @@ TEST(GamesService, SavedGameRoundTripThroughTheCloudFolder) {
   EXPECT_EQ(ReadTextFile(f.dir / "cloud" / meta["data"].get<std::string>()), std::string("\1\2\3"));
   int bins = 0;
   for (const auto& e : fs::directory_iterator(f.dir / "cloud")) bins += e.path().extension() == ".bin";
-  EXPECT_EQ(bins, 1) << "older generations are removed once a commit lands";
+  EXPECT_EQ(bins, 2) << "a commit keeps the generation it replaced and prunes older ones";
   EXPECT_EQ(meta["totalTimePlayed"], 3600.5);
   EXPECT_EQ(meta["filename"], "mainsave");
 
@@ -214,7 +224,7 @@ TEST(GamesService, NamesAreSanitisedIntoTheCloudFolder) {
     EXPECT_TRUE(e.is_regular_file()) << e.path();
     ++files;
   }
-  EXPECT_EQ(files, 6);
+  EXPECT_EQ(files, 9) << "bytes, their metadata and the saved game's metadata, three times";
   EXPECT_EQ(f.Open("").first, SavedGameRequestStatus::BadInputError);
   EXPECT_EQ(f.Open(std::string(101, 'a')).first, SavedGameRequestStatus::BadInputError);
 }
@@ -274,6 +284,7 @@ TEST(GamesService, AKillAnywhereInACommitLeavesOneWholeVersion) {
 
     IGamesService::Set(std::make_shared<LocalGamesService>());
     f.local = LocalGamesService::Current();
+    f.local->SetPruneAge(0);
     EXPECT_EQ(f.SignIn(), SignInStatus::Success);
     auto [st, reopened] = f.Open("save");
     ASSERT_EQ(st, SavedGameRequestStatus::Success);
@@ -286,8 +297,9 @@ TEST(GamesService, AKillAnywhereInACommitLeavesOneWholeVersion) {
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(f.dir / "cloud")) files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(files.size(), 2u) << "leftovers of the killed commit are gone";
-    EXPECT_EQ(files[1], "save.meta.json");
+    ASSERT_EQ(files.size(), 5u) << "the new generation and the one it replaced, nothing of the killed commit";
+    EXPECT_EQ(files[4], "save.meta.json");
+    for (const auto& name : files) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     auto again = f.Open("save").second;
     EXPECT_EQ(f.Read(again).second, std::vector<uint8_t>{7});
   }
@@ -332,6 +344,182 @@ TEST(GamesService, DevicesSharingACloudFolderKeepTheLongestPlayedVersion) {
   EXPECT_EQ(f.Read(f.Open("save").second).second, std::vector<uint8_t>{'D'});
   EXPECT_TRUE(fs::exists(shared / "save.meta.json"));
   EXPECT_FALSE(fs::exists(f.dir / "cloud")) << "the data folder's own cloud folder is not used";
+}
+
+// Damage from outside (a bad disk, a truncated copy, a stray file) is
+// reported as an error and kept aside; the saved game reads as its last
+// whole version, and commits go on from there without overwriting it.
+TEST(GamesService, ADamagedSavedGameIsKeptAsideAndTheLastWholeVersionRead) {
+  enum Damage { FlippedByte, TruncatedBytes, HugeBytes, MissingBytes, TruncatedMeta, NotJsonMeta, MetaNamingAPath };
+  struct Case {
+    Damage damage;
+    double played;  // what the damaged saved game reads as
+    char byte;
+  };
+  // Bytes that fail: the generation before. A bad metadata over whole bytes:
+  // those bytes, through their own copy of the metadata.
+  const Case cases[] = {{FlippedByte, 9000, 'a'},    {TruncatedBytes, 9000, 'a'}, {HugeBytes, 9000, 'a'},
+                        {MissingBytes, 9000, 'a'},   {TruncatedMeta, 10000, 'b'}, {NotJsonMeta, 10000, 'b'},
+                        {MetaNamingAPath, 10000, 'b'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.damage));
+    GamesFixture f;
+    f.SignIn();
+    ASSERT_EQ(f.Commit(f.Open("save").second, 9000, std::vector<uint8_t>(400, 'a')).first, SavedGameRequestStatus::Success);
+    ASSERT_EQ(f.Commit(f.Open("save").second, 10000, std::vector<uint8_t>(400, 'b')).first, SavedGameRequestStatus::Success);
+    const fs::path cloud = f.dir / "cloud";
+    const fs::path metaFile = cloud / "save.meta.json";
+    const std::string meta = ReadTextFile(metaFile);
+    const fs::path bin = cloud / nlohmann::json::parse(meta)["data"].get<std::string>();
+    switch (c.damage) {
+      case FlippedByte: WriteTextFile(bin, std::string(199, 'b') + "x" + std::string(200, 'b')); break;
+      case TruncatedBytes: fs::resize_file(bin, 100); break;
+      case HugeBytes: fs::resize_file(bin, uintmax_t(1) << 30); break;  // sparse: refused unread
+      case MissingBytes: fs::remove(bin); break;
+      case TruncatedMeta: WriteTextFile(metaFile, meta.substr(0, meta.size() / 2)); break;
+      case NotJsonMeta: WriteTextFile(metaFile, "\x89PNG garbage"); break;
+      case MetaNamingAPath: {
+        auto j = nlohmann::json::parse(meta);
+        j["data"] = "../../etc/passwd";
+        WriteTextFile(metaFile, j.dump());
+        break;
+      }
+    }
+    const std::string damagedMeta = ReadTextFile(metaFile);
+    Log::Capture cap;
+    auto [st, m] = f.Open("save");
+    ASSERT_EQ(st, SavedGameRequestStatus::Success);
+    EXPECT_TRUE(cap.Contains("is damaged", LogLevel::Error));
+    EXPECT_EQ(m.totalTimePlayed, c.played);
+    EXPECT_EQ(f.Read(m).second, std::vector<uint8_t>(400, uint8_t(c.byte)));
+
+    // Kept aside: the damaged metadata as it was, and bytes that fail.
+    std::vector<std::string> aside;
+    for (const auto& e : fs::directory_iterator(cloud))
+      if (e.path().filename().string().find(".damaged.") != std::string::npos)
+        aside.push_back(fs::file_size(e.path()) < 4096 ? ReadTextFile(e.path()) : "(large)");
+    EXPECT_NE(std::find(aside.begin(), aside.end(), damagedMeta), aside.end());
+    if (c.damage == FlippedByte || c.damage == TruncatedBytes) EXPECT_FALSE(fs::exists(bin)) << "moved aside";
+
+    // The next commit is a new generation above the damaged one; a later
+    // open reads it cleanly and the damaged files are still there.
+    ASSERT_EQ(f.Commit(m, 10500, {'c'}).first, SavedGameRequestStatus::Success);
+    cap.Clear();
+    auto again = f.Open("save").second;
+    EXPECT_EQ(again.totalTimePlayed, 10500);
+    EXPECT_EQ(f.Read(again).second, std::vector<uint8_t>{'c'});
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    size_t stillAside = 0;
+    for (const auto& e : fs::directory_iterator(cloud)) stillAside += e.path().filename().string().find(".damaged.") != std::string::npos;
+    EXPECT_EQ(stillAside, aside.size());
+  }
+}
+
+// A commit that replaces a version played longer (one the game could not
+// read) keeps that version aside instead of pruning it; one that is too
+// large for a saved game is refused.
+TEST(GamesService, ACommitNeverPrunesALongerPlayedVersionAndRefusesOversizedBytes) {
+  GamesFixture f;
+  f.local->SetPruneAge(0);
+  f.SignIn();
+  ASSERT_EQ(f.Commit(f.Open("save").second, 10000, {'l', 'o', 'n', 'g'}).first, SavedGameRequestStatus::Success);
+  ASSERT_EQ(f.Commit(f.Open("save").second, 300, {'s'}).first, SavedGameRequestStatus::Success);
+  ASSERT_EQ(f.Commit(f.Open("save").second, 400, {'t'}).first, SavedGameRequestStatus::Success);
+  std::vector<std::string> replaced;
+  for (const auto& e : fs::directory_iterator(f.dir / "cloud"))
+    if (e.path().filename().string().find(".replaced.") != std::string::npos && e.path().extension() == ".bin")
+      replaced.push_back(ReadTextFile(e.path()));
+  EXPECT_EQ(replaced, std::vector<std::string>{"long"});
+
+  auto m = f.Open("save").second;
+  EXPECT_EQ(f.Commit(m, 500, std::vector<uint8_t>(kMaxSavedGameBytes + 1)).first, SavedGameRequestStatus::BadInputError);
+  EXPECT_EQ(f.Read(f.Open("save").second).second, std::vector<uint8_t>{'t'});
+}
+
+// Two devices committing to one cloud folder at once, one of them killed
+// at a random moment in half the rounds: whatever the interleaving, the
+// saved game reads whole afterwards, as one of the versions committed, and
+// nothing is ever taken for damage.
+TEST(GamesService, TwoDevicesCommittingAtOnceNeverLeaveABrokenSavedGame) {
+  const fs::path root = FreshDir("two-writers");
+  const fs::path cloud = root / "cloud";
+  // A version's bytes name their writer and commit and end in their own CRC,
+  // so a mix of two versions shows.
+  auto payload = [](int device, int commit, size_t size) {
+    std::vector<uint8_t> b(size);
+    for (size_t i = 0; i < size; ++i) b[i] = uint8_t(device * 31 + commit * 7 + i);
+    const uint32_t crc = Crc32(b.data(), size - 4);
+    std::memcpy(b.data() + size - 4, &crc, 4);
+    return b;
+  };
+  auto whole = [](const std::vector<uint8_t>& b) {
+    if (b.size() < 8) return false;
+    uint32_t crc;
+    std::memcpy(&crc, b.data() + b.size() - 4, 4);
+    return crc == Crc32(b.data(), b.size() - 4);
+  };
+  auto device = [&](int id, unsigned seed) {
+    ScopedWorld w;
+    LocalGamesService::SetCloudDir(cloud.string());
+    auto& g = IGamesService::Get();
+    g.Authenticate(nullptr);
+    w.Frames(1);
+    std::mt19937 rng(seed);
+    int bad = 0;
+    for (int i = 0; i < 6; ++i) {
+      std::optional<SavedGameMetadata> open;
+      g.OpenWithAutomaticConflictResolution("MainSave", DataSource::ReadCacheOrNetwork,
+                                            ConflictResolutionStrategy::UseLongestPlaytime,
+                                            [&](SavedGameRequestStatus s, const SavedGameMetadata& m) {
+                                              if (s == SavedGameRequestStatus::Success) open = m;
+                                            });
+      w.Frames(1);
+      if (!open) return 10;
+      std::optional<std::vector<uint8_t>> read;
+      g.ReadBinaryData(*open, [&](SavedGameRequestStatus, std::vector<uint8_t> d) { read = std::move(d); });
+      w.Frames(1);
+      if (!read || (!read->empty() && !whole(*read))) ++bad;
+      g.CommitUpdate(*open, {open->totalTimePlayed + 1 + rng() % 20, "at once"}, payload(id, i, 2000 + rng() % 30000),
+                     nullptr);
+      w.Frames(1);
+    }
+    return bad;
+  };
+
+  std::mt19937 rng(22);
+  const auto start = std::chrono::steady_clock::now();
+  int rounds = 0;
+  for (; rounds < 50 && std::chrono::steady_clock::now() - start < std::chrono::seconds(50); ++rounds) {
+    SCOPED_TRACE(rounds);
+    pid_t pids[2];
+    for (int d = 0; d < 2; ++d) {
+      const unsigned seed = rng();
+      pids[d] = ::fork();
+      ASSERT_GE(pids[d], 0);
+      if (pids[d] == 0) ::_exit(device(d + 1, seed));
+    }
+    if (rounds % 2) {
+      ::usleep(rng() % 4000);
+      ::kill(pids[rng() % 2], SIGKILL);
+    }
+    for (pid_t pid : pids) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0) << "a device read a broken version";
+    }
+    Log::Capture cap;
+    LocalGamesService::SetCloudDir(cloud.string());
+    const auto saved = LocalGamesService().GetSavedGame("MainSave");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_TRUE(whole(saved->data)) << saved->data.size() << " bytes";
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0) << (cap.lines().empty() ? "" : cap.lines()[0].message);
+    for (const auto& e : fs::directory_iterator(cloud))
+      EXPECT_EQ(e.path().filename().string().find(".damaged."), std::string::npos) << e.path();
+    LocalGamesService::SetCloudDir("");
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(rounds, 10);
+  fs::remove_all(root);
 }
 
 TEST(GamesService, TheServicesFileScriptsAnswers) {

@@ -113,14 +113,32 @@ struct BuiltInLoaders {
 } g_builtIn;
 }  // namespace
 
-bool ReadFileBytes(const std::string& file, std::string& out) {
+ReadResult ReadFileBounded(const std::string& file, std::string& out, size_t maxBytes) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
+  if (!in) return ReadResult::CannotOpen;
+  // The size on disk, when the file has one, refuses a large file unread.
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+  if (!ec && size > maxBytes) return ReadResult::TooLarge;
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    bytes.append(chunk, size_t(in.gcount()));
+    if (bytes.size() > maxBytes) return ReadResult::TooLarge;
+  }
+  if (in.bad()) return ReadResult::CannotOpen;
+  out = std::move(bytes);
+  return ReadResult::Ok;
+}
+
+bool ReadFileBytes(const std::string& file, std::string& out) {
+  return ReadFileBounded(file, out, kMaxFileBytes) == ReadResult::Ok;
+}
+
+std::string ReadFailure(ReadResult result, const std::string& file, size_t maxBytes) {
+  if (result == ReadResult::TooLarge) return file + " is larger than " + std::to_string(maxBytes) + " bytes";
+  return "cannot read " + file;
 }
 
 const std::string& Assets::Root() {

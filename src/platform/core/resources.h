@@ -32,8 +32,17 @@ class TextAsset final : public Resource {
   std::string_view text() const { return bytes; }
 };
 
-// Reads a whole file; false when it cannot be opened.
+// Reads a whole file; false when it cannot be opened or is longer than
+// kMaxFileBytes (no asset comes near it).
 bool ReadFileBytes(const std::string& file, std::string& out);
+inline constexpr size_t kMaxFileBytes = size_t(64) << 20;
+// Reads a whole file of at most `maxBytes`. A longer one is refused after
+// reading at most maxBytes + 1 of it, so neither a huge file nor an endless
+// one (a device such as /dev/zero) is taken into memory.
+enum class ReadResult { Ok, CannotOpen, TooLarge };
+ReadResult ReadFileBounded(const std::string& file, std::string& out, size_t maxBytes);
+// "cannot read F" or "F is larger than N bytes", for the caller's message.
+std::string ReadFailure(ReadResult result, const std::string& file, size_t maxBytes);
 
 struct Assets {
   // The assets/ folder. Found at start-up; settable for tests and the runner.

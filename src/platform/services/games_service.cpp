@@ -8,6 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
@@ -33,8 +36,6 @@ constexpr size_t kMaxNameBytes = 100;
 int64_t ToUnixMs(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
-
-bool ReadAll(const fs::path& p, std::string* out) { return ReadFileBytes(p.string(), *out); }
 
 uint32_t Crc32(std::string_view bytes) { return eng::Crc32(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); }
 
@@ -68,16 +69,6 @@ void SyncFolder(const fs::path& dir) {
 }
 
 bool ValidPlayedTime(double t) { return std::isfinite(t) && t >= 0; }
-
-// The generation in "<stem>.g<N>.bin", or 0.
-uint64_t GenerationOf(const std::string& file, const std::string& stem) {
-  const std::string prefix = stem + ".g";
-  if (file.size() <= prefix.size() + 4 || file.compare(0, prefix.size(), prefix) != 0) return 0;
-  if (file.compare(file.size() - 4, 4, ".bin") != 0) return 0;
-  const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - 4);
-  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-  return std::stoull(digits);
-}
 
 std::string BinName(const std::string& stem, uint64_t generation) {
   return generation ? stem + ".g" + std::to_string(generation) + ".bin" : stem + ".bin";
@@ -135,6 +126,155 @@ void LocalGamesService::SetCloudDir(std::string dir) {
 
 // --- storage ---------------------------------------------------------------------
 
+namespace {
+// A saved game larger than this is not one the service would have taken:
+// it is damage, and is neither read nor committed.
+constexpr size_t kMaxMetaBytes = size_t(64) << 10;
+
+// What a file of the cloud folder is to the saved game with `stem`.
+enum class FileKind { Other, Meta, LegacyBin, GenBin, GenMeta, Temp, Aside };
+struct CloudFile {
+  FileKind kind = FileKind::Other;
+  uint64_t generation = 0;
+  std::string id;  // "g<N>" or "g<N>.<token>": the generation's bytes and metadata share it
+};
+
+CloudFile Classify(const std::string& name, const std::string& stem) {
+  CloudFile f;
+  // A stem has no '.', so "<stem>." is no other saved game's prefix.
+  if (name.compare(0, stem.size() + 1, stem + ".") != 0) return f;
+  const std::string rest = name.substr(stem.size() + 1);
+  auto endsWith = [&](std::string_view s) { return rest.size() >= s.size() && rest.compare(rest.size() - s.size(), s.size(), s) == 0; };
+  if (rest == "meta.json") return f.kind = FileKind::Meta, f;
+  if (rest == "bin") return f.kind = FileKind::LegacyBin, f;
+  if (rest.compare(0, 8, "damaged.") == 0 || rest.compare(0, 9, "replaced.") == 0) return f.kind = FileKind::Aside, f;
+  if (endsWith(".tmp")) return f.kind = FileKind::Temp, f;
+  const bool bin = endsWith(".bin"), json = endsWith(".json");
+  if ((!bin && !json) || rest[0] != 'g') return f;
+  const std::string id = rest.substr(0, rest.size() - (bin ? 4 : 5));
+  const size_t dot = id.find('.');
+  const std::string digits = id.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+  if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return f;
+  if (dot != std::string::npos) {
+    const std::string token = id.substr(dot + 1);
+    if (token.empty() || token.size() > 32 || token.find_first_not_of("0123456789abcdef") != std::string::npos) return f;
+  }
+  f.generation = std::stoull(digits);
+  if (f.generation == 0) return f;
+  f.id = id;
+  f.kind = bin ? FileKind::GenBin : FileKind::GenMeta;
+  return f;
+}
+
+// A name no other writer, on this device or another, picks for its files.
+// The process id is part of it, so even processes forked with one random
+// state never share a name.
+std::string WriterToken() {
+  static std::mt19937_64 rng = [] {
+    std::random_device rd;
+    std::seed_seq seq{rd(), rd(), rd(), rd()};
+    return std::mt19937_64(seq);
+  }();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%08x%016llx", unsigned(::getpid()), static_cast<unsigned long long>(rng()));
+  return buf;
+}
+
+// The metadata of one generation, as the commit wrote it.
+struct MetaRecord {
+  std::string description;
+  double totalTimePlayed = 0;
+  int64_t lastModified = 0;
+  uint64_t generation = 0;
+  std::string data;  // the bytes' file
+  uint64_t size = 0;
+  uint32_t crc = 0;
+};
+
+// False with `why` when the text is not a whole metadata of a generation.
+bool ParseMeta(const std::string& text, const std::string& stem, MetaRecord* m, std::string* why) {
+  const auto j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return *why = "the metadata is not a JSON object", false;
+  auto num = [&](const char* key) { auto it = j.find(key); return it != j.end() && it->is_number_unsigned() ? &*it : nullptr; };
+  const auto* gen = num("generation");
+  const auto* size = num("size");
+  const auto* crc = num("crc32");
+  const auto data = j.find("data");
+  const auto played = j.find("totalTimePlayed");
+  if (!gen || gen->get<uint64_t>() == 0) return *why = "the metadata names no generation", false;
+  if (!size || !crc || crc->get<uint64_t>() > 0xffffffffu) return *why = "the metadata has no size and CRC", false;
+  if (played == j.end() || !played->is_number() || !ValidPlayedTime(played->get<double>()))
+    return *why = "\"totalTimePlayed\" is not a number of seconds", false;
+  m->generation = gen->get<uint64_t>();
+  m->size = size->get<uint64_t>();
+  m->crc = uint32_t(crc->get<uint64_t>());
+  m->totalTimePlayed = played->get<double>();
+  m->data = data != j.end() && data->is_string() ? data->get<std::string>() : BinName(stem, m->generation);
+  // The file must be one of this saved game's generations, never a path.
+  const CloudFile f = Classify(m->data, stem);
+  if (f.kind != FileKind::GenBin || f.generation != m->generation)
+    return *why = "the metadata names \"" + m->data + "\", not bytes of its generation", false;
+  if (auto it = j.find("description"); it != j.end() && it->is_string()) m->description = it->get<std::string>();
+  if (auto it = j.find("lastModified"); it != j.end() && it->is_number_integer()) m->lastModified = it->get<int64_t>();
+  return true;
+}
+
+// False with `why` when the generation's bytes are missing, too large or not
+// what its metadata says.
+bool ReadGeneration(const fs::path& dir, const MetaRecord& m, std::string* bytes, std::string* why) {
+  const fs::path bin = dir / m.data;
+  std::error_code ec;
+  if (!fs::is_regular_file(bin, ec)) return *why = m.data + " is missing", false;
+  const ReadResult r = ReadFileBounded(bin.string(), *bytes, kMaxSavedGameBytes);
+  if (r != ReadResult::Ok) return *why = ReadFailure(r, m.data, kMaxSavedGameBytes), false;
+  if (bytes->size() != m.size || Crc32(*bytes) != m.crc) return *why = m.data + " does not match its metadata", false;
+  return true;
+}
+
+std::string MetaText(const std::string& filename, const LocalGamesService::SavedGameVersion& v, uint64_t generation,
+                     const std::string& data, uint32_t crc) {
+  nlohmann::json meta;
+  meta["filename"] = filename;
+  meta["description"] = v.description;
+  meta["totalTimePlayed"] = v.totalTimePlayed;
+  meta["lastModified"] = ToUnixMs(v.modified);
+  meta["generation"] = generation;
+  meta["data"] = data;
+  meta["size"] = v.data.size();
+  meta["crc32"] = crc;
+  return meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Moves a damaged file out of the way under a name nothing prunes.
+void SetAside(const fs::path& dir, const std::string& stem, const std::string& file, const char* why) {
+  std::error_code ec;
+  const std::string rest = file.substr(stem.size() + 1);
+  fs::rename(dir / file, dir / (stem + "." + why + "." + rest), ec);
+}
+// Older generations and what interrupted commits left go, but only once
+// they are older than pruneAge_: a file as young as that may belong to a
+// commit another device is still making, whose metadata will name it. The
+// generation the commit replaced stays, the fallback should the new one be
+// damaged.
+void Prune(const fs::path& folder, const std::string& stem, const std::string& id, uint64_t previous,
+           std::chrono::duration<double> pruneAge) {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  std::vector<std::pair<CloudFile, fs::path>> files;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    files.push_back({Classify(e.path().filename().string(), stem), e.path()});
+  for (const auto& [f, path] : files) {
+    const bool prunable = f.kind == FileKind::LegacyBin || f.kind == FileKind::Temp ||
+                          ((f.kind == FileKind::GenBin || f.kind == FileKind::GenMeta) && f.id != id &&
+                           f.generation != previous);
+    if (!prunable) continue;
+    const auto written = fs::last_write_time(path, ec);
+    if (ec || now - written < std::chrono::duration_cast<fs::file_time_type::duration>(pruneAge)) continue;
+    fs::remove(path, ec);
+  }
+}
+}  // namespace
+
 bool LocalGamesService::Load(const std::string& filename, Stored* out, bool* exists) const {
   *out = {};
   *exists = false;
@@ -145,66 +285,125 @@ bool LocalGamesService::Load(const std::string& filename, Stored* out, bool* exi
       *out = it->second;
       *exists = true;
     }
+    out->next = out->generation + 1;
     return true;
   }
   const std::string stem = FileStem(filename);
-  const fs::path meta = fs::path(dir) / (stem + ".meta.json");
-  const fs::path legacyBin = fs::path(dir) / BinName(stem, 0);
+  const fs::path folder(dir);
+  const fs::path meta = folder / (stem + ".meta.json");
+  const fs::path legacyBin = folder / BinName(stem, 0);
   std::error_code ec;
-  const bool hasMeta = fs::exists(meta, ec);
-  // Without metadata nothing was ever committed: leftovers of an interrupted
-  // first commit are not a saved game. (Bytes alone in the old layout are.)
-  if (!hasMeta) {
-    if (!fs::exists(legacyBin, ec)) return true;
-    *exists = true;
+  auto readLegacy = [&](const std::string& what) {
     std::string bytes;
-    if (!ReadAll(legacyBin, &bytes)) {
-      Log::Error("Games service: cannot read " + legacyBin.string());
+    const ReadResult r = fs::exists(legacyBin, ec) ? ReadFileBounded(legacyBin.string(), bytes, kMaxSavedGameBytes) : ReadResult::Ok;
+    if (r != ReadResult::Ok) {
+      Log::Error("Games service: " + ReadFailure(r, legacyBin.string(), kMaxSavedGameBytes));
       return false;
     }
     out->version.data.assign(bytes.begin(), bytes.end());
-    Log::Warning("Games service: no readable metadata " + meta.string() + "; played time read as 0");
+    Log::Warning("Games service: " + what + "; played time read as 0");
     return true;
+  };
+  // Without metadata nothing was ever committed: leftovers of an interrupted
+  // first commit are not a saved game. (Bytes alone in the old layout are.)
+  if (!fs::exists(meta, ec)) {
+    if (!fs::exists(legacyBin, ec)) return true;
+    *exists = true;
+    return readLegacy("no readable metadata " + meta.string());
   }
   *exists = true;
-  std::string text;
-  nlohmann::json j;
-  if (ReadAll(meta, &text)) j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) {
-    // Bad metadata is reported and read as defaults; the bytes stay as they are.
-    Log::Warning("Games service: " + meta.string() + " is not a JSON object; played time read as 0");
-    j = nlohmann::json::object();
+
+  // Every generation file present: a commit made now is numbered above them
+  // all, and a damaged metadata falls back on the newest whole one.
+  std::map<uint64_t, std::vector<std::string>, std::greater<>> generationMetas;
+  uint64_t highest = 0;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    const CloudFile f = Classify(name, stem);
+    if (f.kind != FileKind::GenBin && f.kind != FileKind::GenMeta) continue;
+    highest = std::max(highest, f.generation);
+    if (f.kind == FileKind::GenMeta) generationMetas[f.generation].push_back(name);
   }
-  if (auto it = j.find("generation"); it != j.end() && it->is_number_unsigned()) out->generation = it->get<uint64_t>();
-  const fs::path bin = fs::path(dir) / BinName(stem, out->generation);
-  std::string bytes;
-  if (fs::exists(bin, ec) && !ReadAll(bin, &bytes)) {
-    Log::Error("Games service: cannot read " + bin.string());
-    return false;
+
+  std::string text, why, bytes;
+  MetaRecord m;
+  const ReadResult r = ReadFileBounded(meta.string(), text, kMaxMetaBytes);
+  if (r != ReadResult::Ok) {
+    why = ReadFailure(r, meta.filename().string(), kMaxMetaBytes);
+  } else {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_object() && !j.contains("generation")) {
+      // The layout of earlier builds: <stem>.bin beside a metadata file of
+      // the played time only, read leniently as it always was.
+      if (auto it = j.find("totalTimePlayed"); it != j.end() && it->is_number() && ValidPlayedTime(it->get<double>())) {
+        out->version.totalTimePlayed = it->get<double>();
+        if (!readLegacy("")) return false;
+        if (auto d = j.find("description"); d != j.end() && d->is_string()) out->version.description = d->get<std::string>();
+        out->next = highest + 1;
+        return true;
+      }
+      out->next = highest + 1;
+      return readLegacy(meta.string() + ": \"totalTimePlayed\" is not a number of seconds");
+    }
+    if (ParseMeta(text, stem, &m, &why) && ReadGeneration(folder, m, &bytes, &why)) {
+      out->version.data.assign(bytes.begin(), bytes.end());
+      out->version.totalTimePlayed = m.totalTimePlayed;
+      out->version.description = m.description;
+      out->version.modified = std::chrono::system_clock::time_point(std::chrono::milliseconds(m.lastModified));
+      out->generation = m.generation;
+      out->next = std::max(highest, m.generation) + 1;
+      return true;
+    }
+    highest = std::max(highest, m.generation);
   }
-  if (out->generation) {
-    // Committed bytes that are not what the metadata says were damaged
-    // outside the service: fail the read rather than hand them out.
-    const auto size = j.find("size");
-    const auto crc = j.find("crc32");
-    if (size == j.end() || !size->is_number_unsigned() || size->get<uint64_t>() != bytes.size() || crc == j.end() ||
-        !crc->is_number_unsigned() || crc->get<uint64_t>() != Crc32(bytes)) {
-      Log::Error("Games service: " + bin.string() + " does not match its metadata");
-      return false;
+
+  // Damaged: kept aside for whoever can mend it, never read as an older
+  // version that a commit may overwrite; the newest whole generation is the
+  // saved game until the next commit.
+  Log::Error("Games service: saved game \"" + filename + "\" is damaged (" + why +
+             "); it is kept aside and the last whole version is read");
+  if (!text.empty()) {
+    const std::string aside = stem + ".damaged.meta." + std::to_string(Crc32(text)) + ".json";
+    if (!fs::exists(folder / aside, ec)) WriteSynced(folder / aside, text);
+  }
+  if (!m.data.empty()) {
+    // The bytes it names, with their own metadata, when they fail that too.
+    const CloudFile f = Classify(m.data, stem);
+    const std::string ownMeta = stem + "." + f.id + ".json";
+    std::string own, ownWhy, ownBytes;
+    MetaRecord om;
+    const bool whole = ReadFileBounded((folder / ownMeta).string(), own, kMaxMetaBytes) == ReadResult::Ok &&
+                       ParseMeta(own, stem, &om, &ownWhy) && om.data == m.data && ReadGeneration(folder, om, &ownBytes, &ownWhy);
+    if (!whole) {
+      if (fs::exists(folder / m.data, ec)) SetAside(folder, stem, m.data, "damaged");
+      if (fs::exists(folder / ownMeta, ec)) SetAside(folder, stem, ownMeta, "damaged");
+      auto& same = generationMetas[f.generation];
+      same.erase(std::remove(same.begin(), same.end(), ownMeta), same.end());
     }
   }
-  out->version.data.assign(bytes.begin(), bytes.end());
-  if (auto it = j.find("totalTimePlayed"); it != j.end() && it->is_number() && ValidPlayedTime(it->get<double>()))
-    out->version.totalTimePlayed = it->get<double>();
-  else
-    Log::Warning("Games service: " + meta.string() + ": \"totalTimePlayed\" is not a number of seconds; read as 0");
-  if (auto it = j.find("description"); it != j.end() && it->is_string()) out->version.description = it->get<std::string>();
-  if (auto it = j.find("lastModified"); it != j.end() && it->is_number_integer())
-    out->version.modified = std::chrono::system_clock::time_point(std::chrono::milliseconds(it->get<int64_t>()));
+  out->next = highest + 1;
+  for (const auto& [generation, metas] : generationMetas) {
+    for (const std::string& name : metas) {
+      std::string gen;
+      MetaRecord gm;
+      std::string gwhy;
+      if (ReadFileBounded((folder / name).string(), gen, kMaxMetaBytes) != ReadResult::Ok || !ParseMeta(gen, stem, &gm, &gwhy) ||
+          gm.data.substr(0, gm.data.size() - 4) != name.substr(0, name.size() - 5) || !ReadGeneration(folder, gm, &bytes, &gwhy))
+        continue;
+      out->version.data.assign(bytes.begin(), bytes.end());
+      out->version.totalTimePlayed = gm.totalTimePlayed;
+      out->version.description = gm.description;
+      out->version.modified = std::chrono::system_clock::time_point(std::chrono::milliseconds(gm.lastModified));
+      out->generation = gm.generation;
+      return true;
+    }
+  }
+  Log::Error("Games service: no whole version of saved game \"" + filename + "\" is left; it reads as new");
   return true;
 }
 
-bool LocalGamesService::Store(const std::string& filename, const SavedGameVersion& v, uint64_t generation) {
+bool LocalGamesService::Store(const std::string& filename, const SavedGameVersion& v, uint64_t generation,
+                              const Stored* replaced) {
   const std::string dir = CloudDir();
   if (dir.empty()) {
     memory_[filename] = {v, generation};
@@ -214,51 +413,63 @@ bool LocalGamesService::Store(const std::string& filename, const SavedGameVersio
   fs::create_directories(dir, ec);
   const fs::path folder(dir);
   const std::string stem = FileStem(filename);
-  const std::string binName = BinName(stem, generation);
+  // Every file of this commit carries a token of its own: two devices
+  // committing the same generation at once never write the same file.
+  const std::string id = "g" + std::to_string(generation) + "." + WriterToken();
+  const std::string binName = stem + "." + id + ".bin";
+  const std::string genMetaName = stem + "." + id + ".json";
   const std::string_view bytes(reinterpret_cast<const char*>(v.data.data()), v.data.size());
-  nlohmann::json meta;
-  meta["filename"] = filename;
-  meta["description"] = v.description;
-  meta["totalTimePlayed"] = v.totalTimePlayed;
-  meta["lastModified"] = ToUnixMs(v.modified);
-  meta["generation"] = generation;
-  meta["data"] = binName;
-  meta["size"] = v.data.size();
-  meta["crc32"] = Crc32(bytes);
-  const std::string metaText = meta.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string metaText = MetaText(filename, v, generation, binName, Crc32(bytes));
 
   const std::optional<CommitStep> cut = std::exchange(interrupt_, std::nullopt);
   auto failed = [&] {
-    Log::Error("Games service: cannot write saved game \"" + filename + "\" in " + dir);
+    Log::Error("Games service: cannot write saved game \"" + filename + "\" in " + dir + ": " + std::strerror(errno));
     return false;
   };
-  const fs::path binTmp = folder / (binName + ".tmp");
-  if (!WriteSynced(binTmp, bytes, cut == CommitStep::BytesHalfWritten)) return failed();
+  // Written whole under a temporary name, then renamed: a reader sees a
+  // file complete or not at all.
+  auto tmpOf = [&](const std::string& name) { return folder / (name + "." + id + ".tmp"); };
+  auto write = [&](const std::string& name, std::string_view content, bool half) {
+    if (WriteSynced(tmpOf(name), content, half)) return true;
+    const int err = errno;
+    fs::remove(tmpOf(name), ec);
+    errno = err;
+    return false;
+  };
+  auto rename = [&](const std::string& name) {
+    fs::rename(tmpOf(name), folder / name, ec);
+    if (ec) return errno = ec.value(), false;
+    SyncFolder(folder);
+    return true;
+  };
+  if (!write(binName, bytes, cut == CommitStep::BytesHalfWritten)) return failed();
   if (cut == CommitStep::BytesHalfWritten || cut == CommitStep::BytesWritten) return false;
-  fs::rename(binTmp, folder / binName, ec);
-  if (ec) return failed();
-  SyncFolder(folder);
+  if (!rename(binName)) return failed();
   if (cut == CommitStep::BytesRenamed) return false;
-  const fs::path metaTmp = folder / (stem + ".meta.json.tmp");
-  if (!WriteSynced(metaTmp, metaText, cut == CommitStep::MetaHalfWritten)) return failed();
+  // The generation's own copy of its metadata lets a reader fall back on it
+  // when the saved game's metadata is damaged.
+  if (!write(genMetaName, metaText, false) || !rename(genMetaName)) return failed();
+  const std::string metaName = stem + ".meta.json";
+  if (!write(metaName, metaText, cut == CommitStep::MetaHalfWritten)) return failed();
   if (cut == CommitStep::MetaHalfWritten || cut == CommitStep::MetaWritten) return false;
-  fs::rename(metaTmp, folder / (stem + ".meta.json"), ec);  // the commit
-  if (ec) return failed();
-  SyncFolder(folder);
+  if (!rename(metaName)) return failed();  // the commit
   if (cut == CommitStep::MetaRenamed) return false;
 
-  // Committed: what older generations and interrupted commits left goes.
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name == binName || name.compare(0, stem.size() + 1, stem + ".") != 0) continue;
-    const std::string rest = name.substr(stem.size() + 1);
-    const bool ours = rest == "bin" || rest == "meta.json.tmp" || GenerationOf(name, stem) ||
-                      (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
-                       GenerationOf(name.substr(0, name.size() - 4), stem));
-    if (ours) fs::remove(e.path(), ec);
+  // A version played longer that this commit replaces (one the game could
+  // not read) is kept aside rather than pruned.
+  if (replaced && replaced->generation && replaced->version.totalTimePlayed > v.totalTimePlayed) {
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      const std::string name = e.path().filename().string();
+      const CloudFile f = Classify(name, stem);
+      if ((f.kind == FileKind::GenBin || f.kind == FileKind::GenMeta) && f.generation == replaced->generation &&
+          f.id != id)
+        SetAside(folder, stem, name, "replaced");
+    }
   }
+  Prune(folder, stem, id, replaced ? replaced->generation : 0, pruneAge_);
   return true;
 }
+
 
 bool LocalGamesService::Remove(const std::string& filename) {
   const std::string dir = CloudDir();
@@ -268,13 +479,8 @@ bool LocalGamesService::Remove(const std::string& filename) {
   // The metadata first: once it is gone the saved game is gone, whatever
   // bytes a kill leaves behind.
   bool any = fs::remove(fs::path(dir) / (stem + ".meta.json"), ec);
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
-    if (name == stem + ".bin" || name == stem + ".meta.json.tmp" || GenerationOf(name, stem) ||
-        (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0 &&
-         GenerationOf(name.substr(0, name.size() - 4), stem)))
-      any |= fs::remove(e.path(), ec);
-  }
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (Classify(e.path().filename().string(), stem).kind != FileKind::Other) any |= fs::remove(e.path(), ec);
   return any;
 }
 
@@ -283,7 +489,7 @@ bool LocalGamesService::PutSavedGame(const std::string& filename, const SavedGam
   Stored cur;
   bool exists = false;
   Load(filename, &cur, &exists);
-  return Store(filename, version, cur.generation + 1);
+  return Store(filename, version, cur.next, &cur);
 }
 
 std::optional<LocalGamesService::SavedGameVersion> LocalGamesService::GetSavedGame(const std::string& filename) const {
@@ -455,7 +661,7 @@ void LocalGamesService::OpenWithAutomaticConflictResolution(
       auto& [original, unmerged] = c->second;
       const SavedGameVersion& winner = unmerged.totalTimePlayed > original.totalTimePlayed ? unmerged : original;
       Load(filename, &v, &exists);
-      const bool stored = Store(filename, winner, v.generation + 1);
+      const bool stored = Store(filename, winner, v.next, &v);
       conflicts_.erase(c);
       ++conflictsResolved_;
       if (!stored) return answer(SavedGameRequestStatus::InternalError, {});
@@ -510,6 +716,10 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
       Log::Warning("Games service: commit of saved game \"" + filename + "\" that is not open");
       return answer(SavedGameRequestStatus::BadInputError, {});
     }
+    if (data.size() > kMaxSavedGameBytes) {
+      Log::Warning("Games service: commit of " + std::to_string(data.size()) + " bytes, more than a saved game holds");
+      return answer(SavedGameRequestStatus::BadInputError, {});
+    }
     if (update.totalTimePlayed && !ValidPlayedTime(*update.totalTimePlayed)) {
       Log::Warning("Games service: commit with a played time that is not a number of seconds");
       return answer(SavedGameRequestStatus::BadInputError, {});
@@ -534,13 +744,13 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
       m.generation = cur.generation;
       return answer(SavedGameRequestStatus::Success, m);
     }
-    if (!Store(filename, v, cur.generation + 1)) {
+    if (!Store(filename, v, cur.next, &cur)) {
       if (interrupted) return;  // the process "died" mid-commit: no answer
       return answer(SavedGameRequestStatus::InternalError, MetadataOf(filename, v, true));
     }
     if (--open_[filename] <= 0) open_.erase(filename);
     SavedGameMetadata m = MetadataOf(filename, v, false);
-    m.generation = cur.generation + 1;
+    m.generation = cur.next;
     answer(SavedGameRequestStatus::Success, m);
   }));
 }

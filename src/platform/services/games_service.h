@@ -24,6 +24,9 @@ enum class ConflictResolutionStrategy { UseLongestPlaytime };
 const char* SignInStatusName(SignInStatus status);
 const char* SavedGameRequestStatusName(SavedGameRequestStatus status);
 
+// The largest saved game the service holds.
+inline constexpr size_t kMaxSavedGameBytes = size_t(3) << 20;
+
 struct SavedGameMetadata {
   std::string filename;  // the saved game's name
   std::string description;
@@ -86,16 +89,28 @@ class IGamesService {
 // SetCloudDir chose another, which two data folders may share, as two
 // devices of one player share the service). Per saved game, with <stem> the
 // name made safe for a file (FileStem):
-//   <stem>.g<N>.bin    the bytes of generation N, exactly as committed
-//   <stem>.meta.json   name, description, played seconds, UTC modification
-//                      time in ms, and the generation's file, size and CRC-32
-// Commit rule: the bytes go to a temporary file that is flushed, synced and
-// renamed to <stem>.g<N>.bin; then the metadata naming it goes the same way
-// over <stem>.meta.json. That last rename is the commit: a reader trusts only
-// the metadata, so a process killed at any moment leaves the previous
-// version or the new one whole. Older generations and stray temporary files
-// are removed after the commit. (A metadata file without a generation names
-// <stem>.bin, the layout of earlier builds.)
+//   <stem>.g<N>.<token>.bin    the bytes of generation N, exactly as committed
+//   <stem>.g<N>.<token>.json   that generation's metadata: name, description,
+//                              played seconds, UTC modification time in ms,
+//                              the bytes' file, size and CRC-32
+//   <stem>.meta.json           a copy of the current generation's metadata
+// Commit rule: each file is written, flushed and synced under a temporary
+// name of the commit's own and renamed into place, the bytes first and
+// <stem>.meta.json last. That last rename is the commit: a reader trusts
+// only the metadata, so a process killed at any moment leaves the previous
+// version or the new one whole. The token is the writer's own, so two
+// devices committing at once never write one file. A commit then prunes
+// older generations and temporary files, but only those older than the
+// prune age (a younger one may be another device's commit in progress), and
+// keeps the generation it replaced; when that one was played longer (a
+// version the game could not read), it is kept aside as
+// <stem>.replaced.*.
+// A damaged saved game (a metadata that is not whole, bytes missing, larger
+// than kMaxSavedGameBytes or not matching it) is reported as an error, its
+// files kept aside as <stem>.damaged.*, and the newest whole generation is
+// read; a commit then numbers its generation above every one present.
+// (A metadata file without a generation names <stem>.bin, the layout of
+// earlier builds.)
 //
 // Without a data folder saved games live in memory. Names must be 1 to 100
 // bytes; others answer BadInputError. Sign-in succeeds unless scripted;
@@ -157,6 +172,9 @@ class LocalGamesService : public IGamesService {
   // Seconds before every answer, and per operation (wins over the common one).
   void SetLatency(double seconds) { latency_ = seconds; }
   void SetLatency(Op op, double seconds) { opLatency_[int(op)] = seconds; }
+  // How old an unpublished or replaced file must be before a commit prunes
+  // it (another device may still be publishing a younger one).
+  void SetPruneAge(double seconds) { pruneAge_ = std::chrono::duration<double>(seconds); }
 
   // Reads the services file's "gamesService" section (the section's JSON
   // text). False with `error` naming the bad entry; nothing is changed then.
@@ -192,13 +210,14 @@ class LocalGamesService : public IGamesService {
   struct Stored {
     SavedGameVersion version;
     uint64_t generation = 0;
+    uint64_t next = 1;  // the generation a commit made now takes
   };
   void SignIn(Op op, std::deque<SignInStatus>& queue, SignInStatus standing, std::function<void(SignInStatus)> done);
   std::optional<SavedGameRequestStatus> TakeFailure(Op op);
   double LatencyOf(Op op) const;
   bool IsOpen(const std::string& filename) const;
   bool Load(const std::string& filename, Stored* out, bool* exists) const;
-  bool Store(const std::string& filename, const SavedGameVersion& v, uint64_t generation);
+  bool Store(const std::string& filename, const SavedGameVersion& v, uint64_t generation, const Stored* replaced = nullptr);
   bool Remove(const std::string& filename);
   SavedGameMetadata MetadataOf(const std::string& filename, const SavedGameVersion& v, bool open) const;
 
@@ -208,6 +227,7 @@ class LocalGamesService : public IGamesService {
   Answer answers_[int(Op::Count)] = {};
   SignInStatus silentAnswer_ = SignInStatus::Success, interactiveAnswer_ = SignInStatus::Success;
   std::optional<CommitStep> interrupt_;
+  std::chrono::duration<double> pruneAge_{120.0};
   std::deque<SignInStatus> silentQueue_, interactiveQueue_;
   std::deque<SavedGameRequestStatus> failures_[int(Op::Count)];
   std::map<std::string, std::pair<SavedGameVersion, SavedGameVersion>> conflicts_;
