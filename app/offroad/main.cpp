@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 
 #include "platform/log/log.h"
@@ -24,6 +25,9 @@ class WindowFrontEnd final : public offroad::runner::FrontEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past the file size limit a write fails with EFBIG, which the store and
+  // the cloud report; the signal would kill the game without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   offroad::runner::Options opt;
   std::string error;
   bool help = false;

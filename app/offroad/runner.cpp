@@ -20,6 +20,7 @@
 #include "platform/physics/install.h"
 #include "platform/render/screen.h"
 #include "platform/services/games_service.h"
+#include "platform/services/remote_config.h"
 #include "platform/services/services.h"
 #include "platform/services/services_file.h"
 #include "platform/store/player_prefs.h"
@@ -31,6 +32,10 @@ namespace fs = std::filesystem;
 using namespace eng;
 
 namespace {
+
+// A store or a script given on the command line is a few kilobytes; past
+// this it is not one (or is a device such as /dev/zero that never ends).
+constexpr size_t kMaxInputFileBytes = size_t(4) << 20;
 
 bool ParseNumber(const std::string& s, double& v) {
   char* end = nullptr;
@@ -139,8 +144,9 @@ std::string Usage() {
   for (const Option& o : kOptions) line(std::string(o.name) + (o.value ? std::string(" ") + o.value : ""), o.help);
   out += "\n" + ScriptHelp();
   out +=
-      "\nExit codes: 0 the run ended; 1 it could not start, or the store could not be written (the dump then\n"
-      "shows what the disk holds); 2 a bad command line; 3 under --strict, a script line not carried out.\n"
+      "\nExit codes: 0 the run ended; 1 it could not start, the store could not be written (the dump then\n"
+      "shows what the disk holds), the cloud save's last upload failed or a remote value was refused;\n"
+      "2 a bad command line; 3 under --strict, a script line not carried out.\n"
       "Log lines go to standard error and to <data-dir>/logs/offroad.log.\n";
   return out;
 }
@@ -291,8 +297,8 @@ int Run(const Options& opt, FrontEnd* fe) {
   PlayerPrefs::SetBackend(std::move(store));
   if (!opt.loadStore.empty()) {
     std::string text, error;
-    if (!ReadFileBytes(opt.loadStore, text)) {
-      std::cerr << "offroad: cannot read " << opt.loadStore << "\n";
+    if (const ReadResult r = ReadFileBounded(opt.loadStore, text, kMaxInputFileBytes); r != ReadResult::Ok) {
+      std::cerr << "offroad: " << ReadFailure(r, opt.loadStore, kMaxInputFileBytes) << "\n";
       return 1;
     }
     if (!PrefsMergeJson(PlayerPrefs::Backend(), text, &error)) {
@@ -305,7 +311,7 @@ int Run(const Options& opt, FrontEnd* fe) {
   Playback pb;
   if (!opt.script.empty()) {
     std::string text;
-    if (!fs::is_regular_file(opt.script, ec) || !ReadFileBytes(opt.script, text)) {
+    if (!fs::is_regular_file(opt.script, ec) || ReadFileBounded(opt.script, text, kMaxInputFileBytes) != ReadResult::Ok) {
       std::cerr << "offroad: cannot read the script " << opt.script
                 << (fs::is_directory(opt.script, ec) ? " (it is a folder)" : "") << "\n";
       return 1;
@@ -429,6 +435,14 @@ int Run(const Options& opt, FrontEnd* fe) {
     rc = kExitError;
   }
   if (shotFailed) rc = kExitError;
+  if (auto* games = LocalGamesService::Current(); games && !games->uncommitted().empty()) {
+    Log::Error("the cloud save could not be written: its last upload failed");
+    rc = kExitError;
+  }
+  if (auto* remote = LocalRemoteConfig::Current(); remote && remote->rejectedValues() > 0) {
+    Log::Error(std::to_string(remote->rejectedValues()) + " remote value(s) were refused");
+    rc = kExitError;
+  }
   // Before the log file closes, so the warning is kept with the run. Lines the
   // run ended before (frames ran out, quit) were not carried out either.
   std::vector<int> notDone = pb.failed;

@@ -48,7 +48,10 @@ bool ReadTerrainInfo(const std::string& file, TerrainInfo& out, std::string& err
   } catch (const std::exception& e) {
     return error = file + ": " + e.what(), false;
   }
-  if (out.resolution < 2 || out.resolution > 8193 || !(out.size > 0) || !(out.maxHeight > out.minHeight))
+  // A number too large for a float (1e39 parses as infinity) is no size.
+  if (out.resolution < 2 || out.resolution > 8193 || !(out.size > 0) || !(out.maxHeight > out.minHeight) ||
+      !std::isfinite(out.size) || !std::isfinite(out.minHeight) || !std::isfinite(out.maxHeight) ||
+      !std::isfinite(out.seaLevel))
     return error = file + ": resolution, size or height range out of range", false;
   return true;
 }
@@ -67,12 +70,16 @@ bool ReadRoadLines(const std::string& file, std::vector<RoadLine>& out, std::str
       road.kind = r.value("kind", std::string());
       road.tag = r.value("tag", std::string());
       road.width = r.value("width", 0.0f);
-      if (road.name.empty() || road.tag.empty() || !(road.width > 0) || !r.contains("points") || !r["points"].is_array())
+      if (road.name.empty() || road.tag.empty() || !(road.width > 0) || !std::isfinite(road.width) || !r.contains("points") ||
+          !r["points"].is_array())
         return error = file + ": road '" + road.name + "' needs a name, tag, width and points", false;
       for (const auto& p : r["points"]) {
         if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
           return error = file + ": road '" + road.name + "': a point is not [x, y, z]", false;
         road.points.emplace_back(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+        const auto& q = road.points.back();
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
+          return error = file + ": road '" + road.name + "': a point is out of range", false;
       }
       if (road.points.size() < 2) return error = file + ": road '" + road.name + "' has fewer than two points", false;
       loaded.push_back(std::move(road));

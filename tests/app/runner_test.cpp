@@ -303,6 +303,9 @@ TEST(Binary, BadInputsFailWithAMessage) {
   const Case cases[] = {
       {"--script " + dir.path.string(), "it is a folder"},
       {"--load-store " + (dir / "huge.json"), "not valid JSON"},
+      // Endless input is refused at a size limit, never read into memory.
+      {"--load-store /dev/zero", "/dev/zero is larger than"},
+      {"--services /dev/zero", "/dev/zero is larger than"},
   };
   for (const Case& c : cases) {
     int rc = -1;
@@ -410,8 +413,9 @@ TEST(Binary, AStoreThatCannotBeWrittenFailsTheRun) {
   ASSERT_EQ(rc, 0);
   std::ofstream(dir / "big.json") << R"({"Big": {"type": "string", "value": ")" << std::string(256 * 1024, 'x')
                                    << R"("}})";
-  std::string out = RunBinary(base + " --load-store " + (dir / "big.json"), rc, false, "", "",
-                              "trap '' XFSZ; ulimit -f 128; ");
+  // The file size limit's signal would kill the game without a word: it is
+  // ignored, and the failed write reported.
+  std::string out = RunBinary(base + " --load-store " + (dir / "big.json"), rc, false, "", "", "ulimit -f 128; ");
   EXPECT_EQ(rc, kExitError) << out;
   EXPECT_NE(out.find("\"RunCount\": {\n    \"type\": \"int\",\n    \"value\": 1"), std::string::npos)
       << "the dump shows the count the disk holds:\n" << out;

@@ -143,5 +143,32 @@ TEST(TwoDevices, TheServicesFileScriptsTheGamesService) {
   fs::remove_all(root);
 }
 
+// What the run was told and could not do fails it, with a message: an
+// upload that failed every retry, a remote value of the wrong type or a key
+// the game does not have.
+TEST(TwoDevices, ACloudSaveNotWrittenOrARefusedRemoteValueFailsTheRun) {
+  const fs::path root = eng::testing::FreshDir("run-failures");
+  struct Case {
+    const char* services;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"gamesService": {"commit": "error"}})", "the cloud save could not be written"},
+      {R"({"remoteConfig": {"values": {"banner_enable": "yes"}}})", "remote value(s) were refused"},
+      {R"({"remoteConfig": {"values": {"banner_enabled": true}}})", "remote value(s) were refused"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.services);
+    const fs::path dir = root / std::to_string(n++);
+    eng::testing::WriteTextFile(dir / "services.json", c.services);
+    DeviceRun run = Play(dir / "data", dir / "cloud", "cloud-device-a.txt",
+                         "--load-store " + kScripts + "cloud-player-a.json --services " + (dir / "services.json").string());
+    EXPECT_EQ(run.rc, 1) << run.log;
+    EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+  }
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace offroad

@@ -1,9 +1,14 @@
 // Render model: cameras, materials, meshes, settings and particle state.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/core/crc32.h"
+
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/crc32.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
@@ -213,6 +218,36 @@ TEST_F(RenderModel, PngRoundTripsAt8And16BitsAndTexturesReadTheirTexels) {
   EXPECT_FALSE(Resources::Load<Texture2D>("Mats/Broken"));
   EXPECT_FALSE(LoadPng((root_ / "missing.png").string(), 4, &error));
   EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// A tiny file whose header claims a huge image is refused before any pixel
+// memory is taken.
+TEST_F(RenderModel, APngHeaderLargerThanATextureIsRefusedUndecoded) {
+  UseTempAssets();
+  const uint8_t px[] = {1, 2, 3, 4};
+  std::string error;
+  const std::string small = EncodePng(1, 1, 4, px, &error);
+  ASSERT_FALSE(small.empty()) << error;
+  struct Case {
+    uint32_t w, h;
+    bool sixteen;
+  };
+  const Case cases[] = {{16384, 16384, true}, {16384, 16384, false}, {4097, 1, false}, {1, 100000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    std::string png = small;
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = char(c.w >> (24 - 8 * i));
+      png[20 + i] = char(c.h >> (24 - 8 * i));
+    }
+    const uint32_t crc = Crc32(reinterpret_cast<const uint8_t*>(png.data()) + 12, 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = char(crc >> (24 - 8 * i));
+    const std::string file = (root_ / "huge.png").string();
+    std::ofstream(file, std::ios::binary) << png;
+    error.clear();
+    EXPECT_FALSE(c.sixteen ? LoadPng16(file, 1, &error) : DecodePng(png, 4, &error));
+    EXPECT_NE(error.find("larger than a texture may be"), std::string::npos) << error;
+  }
 }
 
 TEST_F(RenderModel, MeshRefusesBadTrianglesAndComputesNormals) {

@@ -687,12 +687,14 @@ TEST(ServicesFile, ABadFileNamesItsKeyAndAppliesNothing) {
       {"{\"weather\": {}}", "weather: unknown section"},
       {"{\"gamesService\": 3}", "gamesService: expected an object"},
       {"{nope", "not valid JSON"},
+      {"{\"remoteConfig\": {\"values\": {\"banner_enable\": true, \"banner_enable\": false}}}", "\"banner_enable\" is given twice"},
+      {"{\"review\": {\"available\": true}, \"review\": {\"available\": false}}", "\"review\" is given twice"},
   };
   for (auto [text, want] : cases) {
     std::string error;
     // The first section is good: a later fault still leaves it unapplied.
-    std::string withGood = text[0] == '{' && text[1] == '"' ? std::string("{\"terms\": {\"answer\": \"never\"}, ") + (text + 1)
-                                                            : std::string(text);
+    const bool prefix = text[0] == '{' && text[1] == '"' && std::string_view(text).rfind("{\"terms\"", 0) != 0;
+    std::string withGood = prefix ? std::string("{\"terms\": {\"answer\": \"never\"}, ") + (text + 1) : std::string(text);
     EXPECT_FALSE(ServicesFile::Apply(withGood, &error)) << text;
     EXPECT_NE(error.find(want), std::string::npos) << text << " -> " << error;
     int closed = 0;
@@ -729,6 +731,17 @@ TEST(ServicesFile, ScriptsEachServiceAndTheOfflineFileStarvesTheGame) {
   IRemoteConfig::Get().ActivateAsync(nullptr);
   w.Seconds(0.5, 0.02);
   EXPECT_EQ(IRemoteConfig::Get().GetValue("coins_by_rewarded").LongValue(), 300);
+  EXPECT_EQ(LocalRemoteConfig::Current()->rejectedValues(), 0);
+  // A value of the wrong type or a key the game does not have is refused
+  // and counted, which fails the run.
+  LocalRemoteConfig::Current()->SetServedValues(R"({"coins_by_rewarded": "many", "coins_by_rewarded_typo": 5})");
+  {
+    Log::Capture cap;
+    IRemoteConfig::Get().FetchAsync(0, nullptr);
+    w.Seconds(1, 0.02);
+    EXPECT_TRUE(cap.Contains("\"coins_by_rewarded_typo\" is not a remote value of the game", LogLevel::Error));
+  }
+  EXPECT_EQ(LocalRemoteConfig::Current()->rejectedValues(), 2);
 
   // Consent is needed and the player dismisses the form.
   std::optional<FormError> none;

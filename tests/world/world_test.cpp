@@ -13,6 +13,7 @@
 
 #include "missions/missions_controller.h"
 #include "ownership/venue_links.h"
+#include "world/world_files.h"
 #include "platform/core/gameobject.h"
 #include "platform/log/log.h"
 #include "platform/core/resources.h"
@@ -178,6 +179,34 @@ TEST(OpenWorld, WheelsFindRoadGrassAndSandUnderThem) {
 }
 
 // Broken world files are named in one error each and leave the ground as it was.
+// A number past a float's range reads as infinity: a world file holding one
+// is refused like any other bad value.
+TEST(OpenWorld, WorldFilesRefuseNumbersOutOfRange) {
+  const auto dir = std::filesystem::temp_directory_path() / ("offroad-inf-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const char* roads[] = {R"({"roads": [{"name": "A", "tag": "Road", "width": 6, "points": [[0, 0, 0], [1e39, 0, 0]]}]})",
+                         R"({"roads": [{"name": "A", "tag": "Road", "width": 1e39, "points": [[0, 0, 0], [1, 0, 0]]}]})"};
+  for (const char* text : roads) {
+    std::ofstream(dir / "roads.json") << text;
+    std::vector<RoadLine> out;
+    std::string error;
+    EXPECT_FALSE(ReadRoadLines((dir / "roads.json").string(), out, error)) << text;
+    EXPECT_NE(error.find("road 'A'"), std::string::npos) << error;
+  }
+  const char* terrains[] = {R"({"resolution": 3, "size": 1e39, "minHeight": 0, "maxHeight": 5})",
+                            R"({"resolution": 3, "size": 10, "minHeight": -1e39, "maxHeight": 5})",
+                            R"({"resolution": 3, "size": 10, "minHeight": 0, "maxHeight": 1e39})",
+                            R"({"resolution": 3, "size": 10, "minHeight": 0, "maxHeight": 5, "seaLevel": 1e39})"};
+  for (const char* text : terrains) {
+    std::ofstream(dir / "terrain.json") << text;
+    TerrainInfo info;
+    std::string error;
+    EXPECT_FALSE(ReadTerrainInfo((dir / "terrain.json").string(), info, error)) << text;
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(OpenWorld, BadWorldFilesSayWhatIsWrong) {
   eng::testing::ScopedWorld sw{eng::InstallPhysics};
   const auto root = std::filesystem::temp_directory_path() / ("offroad-world-" + std::to_string(::getpid()));

@@ -26,8 +26,12 @@ void SetError(std::string* error, std::string msg) {
   if (error) *error = std::move(msg);
 }
 
+// The largest texture the game draws is 2049 texels a side (the terrain):
+// a header asking for more is refused before any pixel is allocated, so a
+// small corrupt file cannot ask for gigabytes.
+constexpr int kMaxImageSide = 4096;
+
 bool ValidSize(int w, int h, int channels) {
-  // Bounded so that a corrupt header cannot ask for gigabytes.
   return w > 0 && h > 0 && w <= 16384 && h <= 16384 && channels >= 1 && channels <= 4;
 }
 
@@ -44,8 +48,13 @@ std::optional<PngImage> Decode(const std::string& bytes, int desiredChannels, bo
   const auto* p = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int len = int(bytes.size());
   int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(p, len, &w, &h, &n) || !ValidSize(w, h, n)) {
+  if (!stbi_info_from_memory(p, len, &w, &h, &n) || w <= 0 || h <= 0 || n < 1 || n > 4) {
     SetError(error, where + ": not a readable PNG (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "bad size") + ")");
+    return std::nullopt;
+  }
+  if (w > kMaxImageSide || h > kMaxImageSide) {
+    SetError(error, where + ": " + std::to_string(w) + " x " + std::to_string(h) + " is larger than a texture may be (" +
+                        std::to_string(kMaxImageSide) + " a side)");
     return std::nullopt;
   }
   PngImage img;

@@ -709,6 +709,10 @@ void LocalGamesService::CommitUpdate(const SavedGameMetadata& game, const SavedG
   Services::PostAfter(LatencyOf(Op::Commit), life_.Guard([this, filename, handleOpen, openedAt, update, failure,
                                                           data = std::move(data), done = std::move(done)]() mutable {
     auto answer = [&](SavedGameRequestStatus s, const SavedGameMetadata& m) {
+      if (s == SavedGameRequestStatus::Success)
+        uncommitted_.erase(filename);
+      else
+        uncommitted_.insert(filename);
       if (done) done(s, m);
     };
     if (!authenticated_) return answer(SavedGameRequestStatus::AuthenticationError, {});

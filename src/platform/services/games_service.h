@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,6 +191,9 @@ class LocalGamesService : public IGamesService {
   int interactiveSignIns() const { return interactiveSignIns_; }
   const std::vector<OpenRecord>& opens() const { return opens_; }
   int commitCount() const { return commitCount_; }
+  // Saved games whose last commit failed: the cloud does not hold what the
+  // game last sent. A run that ends so fails.
+  const std::set<std::string>& uncommitted() const { return uncommitted_; }
   const std::vector<std::string>& deleted() const { return deleted_; }
   const std::vector<SavedGamePickerRequest>& pickerRequests() const { return pickerRequests_; }
   int conflictsResolved() const { return conflictsResolved_; }
@@ -236,6 +240,7 @@ class LocalGamesService : public IGamesService {
   int silentSignIns_ = 0, interactiveSignIns_ = 0, commitCount_ = 0, conflictsResolved_ = 0;
   std::vector<OpenRecord> opens_;
   std::vector<std::string> deleted_;
+  std::set<std::string> uncommitted_;
   std::vector<SavedGamePickerRequest> pickerRequests_;
   std::map<std::string, int> achievements_;
   detail::ServiceLife life_;

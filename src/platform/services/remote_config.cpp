@@ -275,14 +275,21 @@ void LocalRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<
                    "; fetch failed, values unchanged");
         return fail(FetchFailureReason::Error);
       }
+      const bool served = !servedValues_.empty();
       for (auto it = j.begin(); it != j.end(); ++it) {
         auto def = s.defaults.find(it.key());
         RemoteConfigValue v;
         std::string why;
-        if (FromJson(it.value(), def == s.defaults.end() ? nullptr : &def->second, &v, &why))
+        // The services file scripts the game's own keys: any other is a typo.
+        if (served && def == s.defaults.end()) {
+          Log::Error("Remote config: " + path + ": \"" + it.key() + "\" is not a remote value of the game; ignored");
+          ++rejectedValues_;
+        } else if (FromJson(it.value(), def == s.defaults.end() ? nullptr : &def->second, &v, &why)) {
           values[it.key()] = std::move(v);
-        else
+        } else {
           Log::Error("Remote config: " + path + ": \"" + it.key() + "\" " + why + "; ignored");
+          ++rejectedValues_;
+        }
       }
     }
     s.fetched = std::move(values);

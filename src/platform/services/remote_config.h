@@ -122,6 +122,9 @@ class LocalRemoteConfig : public IRemoteConfig {
   // --- record ---
   int fetchCount() const { return fetchCount_; }
   double lastCacheExpiration() const { return lastCacheExpiration_; }
+  // Values a fetch refused (of the wrong type, or, from the services file,
+  // not a key the game registered): a run that meets one fails.
+  int rejectedValues() const { return rejectedValues_; }
 
   static LocalRemoteConfig* Current();
 
@@ -134,6 +137,7 @@ class LocalRemoteConfig : public IRemoteConfig {
   std::string servedValues_;
   double latency_ = 0;
   int fetchCount_ = 0;
+  int rejectedValues_ = 0;
   double lastCacheExpiration_ = -1;
   detail::ServiceLife life_;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -306,9 +307,27 @@ void ServicesFile::RegisterSection(const std::string& name, SectionHandler handl
 
 bool ServicesFile::Apply(const std::string& jsonText, std::string* error) {
   std::string err;
-  json j = json::parse(jsonText, nullptr, false);
+  // A key given twice would silently take its last value: refused, as a typo
+  // or a merge gone wrong.
+  std::vector<std::set<std::string>> objects;
+  std::string duplicate;
+  json j = json::parse(
+      jsonText,
+      [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) objects.emplace_back();
+        if (event == json::parse_event_t::object_end && !objects.empty()) objects.pop_back();
+        if (event == json::parse_event_t::key && !objects.empty() && duplicate.empty() &&
+            !objects.back().insert(parsed.get<std::string>()).second)
+          duplicate = parsed.get<std::string>();
+        return true;
+      },
+      false);
   if (j.is_discarded()) {
     if (error) *error = "not valid JSON";
+    return false;
+  }
+  if (!duplicate.empty()) {
+    if (error) *error = "\"" + duplicate + "\" is given twice";
     return false;
   }
   Config c;
@@ -354,9 +373,11 @@ bool ServicesFile::Apply(const std::string& jsonText, std::string* error) {
 }
 
 bool ServicesFile::Load(const std::string& path, std::string* error) {
+  // A services file is a few hundred bytes; anything past this is not one.
+  constexpr size_t kMaxServicesFileBytes = size_t(1) << 20;
   std::string text;
-  if (!ReadFileBytes(path, text)) {
-    if (error) *error = path + ": cannot read the file";
+  if (const ReadResult r = ReadFileBounded(path, text, kMaxServicesFileBytes); r != ReadResult::Ok) {
+    if (error) *error = ReadFailure(r, path, kMaxServicesFileBytes);
     return false;
   }
   std::string why;
