@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test suite.
+# Sets up, builds and runs every test suite twice: the normal build, then a
+# second build (clang, AddressSanitizer and UndefinedBehaviorSanitizer, no
+# benchmarks) in build-asan/, which also keeps the code compiling with a
+# second compiler. OFFROAD_SANITIZED_SUITE=0 skips the second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+sanitized=${OFFROAD_SANITIZED_SUITE:-1}
+asan_dir=${ASAN_BUILD_DIR:-build-asan}
+if [[ "$sanitized" != 0 ]]; then
+  BUILD_DIR="$asan_dir" scripts/build.sh -DCMAKE_CXX_COMPILER=clang++-14 -DOFFROAD_SANITIZE=address,undefined \
+    -DOFFROAD_BENCH=OFF
+fi
 # The window tests draw into a real window: without a display, one Xvfb
 # serves the whole run and is stopped by its process id afterwards.
 xvfb_pid=""
@@ -24,4 +33,15 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 # Mesa's software renderer would take every core in each of the parallel tests.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
+status=0
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+if [[ "$sanitized" != 0 ]]; then
+  echo "test: the suite under AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
+  # Any report fails its test; the system libraries' own leaks (D-Bus, reached
+  # through SDL) are not ours to mend.
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    ctest --test-dir "$asan_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+fi
+exit $status

@@ -155,7 +155,9 @@ TEST(SpawnCar, TwoSpawnsInOneFrameLeaveExactlyTheNewestCar) {
   ASSERT_TRUE(w.loaded);
   SpawnCar::obj->SpawnCarAtPosition();
   w.Frames(3);
-  GameObject* first = SpawnCar::obj->createdCar;
+  // Held by reference: the car is destroyed, and a pointer to it could not
+  // be asked afterwards.
+  eng::Ref<GameObject> first = SpawnCar::obj->createdCar;
   SpawnCar::obj->SpawnCarAtPosition();
   GameObject* second = SpawnCar::obj->createdCar;
   SpawnCar::obj->SpawnCarAtPosition();
@@ -165,7 +167,7 @@ TEST(SpawnCar, TwoSpawnsInOneFrameLeaveExactlyTheNewestCar) {
   EXPECT_EQ(CarsInWorld(), 1);
   ASSERT_TRUE(SpawnCar::obj->createdCar);
   EXPECT_EQ(SpawnCar::obj->createdCar.get(), third);
-  EXPECT_FALSE(eng::Ref<GameObject>(first));
+  EXPECT_FALSE(first);
   VehicleChanger* changer = SpawnCar::obj->GetComponent<VehicleChanger>();
   ASSERT_EQ(changer->vehicles.size(), 1u);
   EXPECT_EQ(changer->vehicles[0]->gameObject(), third);

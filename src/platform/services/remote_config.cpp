@@ -87,7 +87,7 @@ bool FromJson(const nlohmann::json& j, const RemoteConfigValue* want, RemoteConf
 
 nlohmann::json ToJson(const Values& values) {
   nlohmann::json j = nlohmann::json::object();
-  for (const auto& [k, v] : values) std::visit([&](const auto& x) { j[k] = x; }, v);
+  for (const auto& entry : values) std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
   return j;
 }
 

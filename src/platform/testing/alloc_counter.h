@@ -31,6 +31,23 @@ struct Scope {
 };
 }  // namespace alloc_counter
 
+// A sanitizer brings its own allocator, which must not be bypassed: there
+// its allocation hook counts instead.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ALLOC_COUNTER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ALLOC_COUNTER_SANITIZED 1
+#endif
+#endif
+
+#ifdef ALLOC_COUNTER_SANITIZED
+#include <sanitizer/allocator_interface.h>
+namespace alloc_counter {
+inline void OnAllocation(const volatile void*, std::size_t) { Note(); }
+inline const int hooked = __sanitizer_install_malloc_and_free_hooks(OnAllocation, nullptr);
+}  // namespace alloc_counter
+#else
 extern "C" {
 void* malloc(std::size_t n) {
   alloc_counter::Note();
@@ -61,3 +78,4 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
   return 0;
 }
 }
+#endif
