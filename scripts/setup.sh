@@ -18,10 +18,10 @@ PACKAGES=(
   fonts-dejavu-core fonts-lohit-deva fonts-wqy-microhei xvfb xauth
   # the HUD's icons are glyphs of this font
   fonts-material-design-icons-iconfont
+  # the second build of the suite (and the fuzz targets): clang with its
+  # sanitizer runtimes
+  clang-14 libclang-rt-14-dev
 )
-if [[ "${OFFROAD_FUZZ:-0}" == 1 ]]; then
-  PACKAGES+=(clang-14 libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

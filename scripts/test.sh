@@ -38,7 +38,11 @@ ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
 if [[ "$sanitized" != 0 ]]; then
   echo "test: the suite under AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
   # Any report fails its test; the system libraries' own leaks (D-Bus, reached
-  # through SDL) are not ours to mend.
+  # through SDL) are not ours to mend. Mesa's software driver is kept loaded:
+  # unloaded before the leak check, what it still holds could be neither
+  # named nor told reachable.
+  dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+  LD_PRELOAD="${dri}${LD_PRELOAD:+:$LD_PRELOAD}" \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \

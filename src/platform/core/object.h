@@ -78,7 +78,9 @@ class Ref {
     return get() == o.get();
   }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p; }
+  // T*, not const T*: an exact match beats the built-in comparison through
+  // the conversion to T*, which clang otherwise finds equally good.
+  bool operator==(T* p) const { return get() == p; }
   void reset() { slot_ = serial_ = 0; }
 
  private:
