@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "shell/core/saturating.h"
 #include "missions/mission_points.h"
 #include "missions/missions_controller.h"
 #include "ownership/car_service_controller.h"
@@ -69,10 +70,11 @@ void BuyAdditive::UpdateAdditives() {
 void BuyAdditive::BuyAdditiveNow() {
   if (TestDriveController::IsTestDriveActive()) return;
   if (Gems() < kPriceGems) {
-    ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Additive, kPriceGems - Gems(), true);
+    ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Additive, SaturatingSub(kPriceGems, Gems()), true);
     return;
   }
-  const int end = PlayedSeconds() + kDurationSeconds;
+  // A clock near the int limit (a cloud may carry one) ends it there.
+  const int end = SaturatingAdd(PlayedSeconds(), kDurationSeconds);
   if (fuel) {
     keys::FuelAdditive.Set(1);
     keys::FuelAdditiveEndTime.Set(end);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/core/saturating.h"
 #include "ownership/ownership_rules.h"
 #include "ownership/purchase_needed_panel.h"
 #include "ownership/venue_links.h"
@@ -78,7 +79,7 @@ void CarServiceController::BuyUpgrade(UpgradeKind kind, int level) {
   const int coins = keys::PlayerCoinsAmount.Get();
   if (coins < cost) {
     auto* panel = m && m->purchaseNeededCurrencyPanel ? m->purchaseNeededCurrencyPanel->GetComponent<PurchaseNeededPanel>() : nullptr;
-    ShowCurrencyShortfall(panel, ShortfallTitle::Tuning, cost - coins, false);
+    ShowCurrencyShortfall(panel, ShortfallTitle::Tuning, SaturatingSub(cost, coins), false);
     return;
   }
   const int car = keys::SelectedCar.Get();

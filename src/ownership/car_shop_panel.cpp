@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "shell/core/saturating.h"
 #include "missions/missions_controller.h"
 #include "ownership/ownership_rules.h"
 #include "ownership/purchase_needed_panel.h"
@@ -185,10 +186,10 @@ void CarShopPanel::BuyCar() {
       if (GemsController::obj)
         GemsController::obj->SubtractGems(c->needGemsForCar);
       else
-        keys::PlayerGemsAmount.Set(Gems() - c->needGemsForCar);
+        keys::PlayerGemsAmount.Set(SaturatingSub(Gems(), c->needGemsForCar));
       ProcessCarPurchase();
     } else {
-      ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Car, c->needGemsForCar - Gems(), true);
+      ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Car, SaturatingSub(c->needGemsForCar, Gems()), true);
     }
     return;
   }
@@ -197,10 +198,10 @@ void CarShopPanel::BuyCar() {
     if (CoinsController::obj)
       CoinsController::obj->SubtractCoins(c->needPointsForCar);
     else
-      keys::PlayerCoinsAmount.Set(Coins() - c->needPointsForCar);
+      keys::PlayerCoinsAmount.Set(SaturatingSub(Coins(), c->needPointsForCar));
     ProcessCarPurchase();
   } else {
-    ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Car, c->needPointsForCar - Coins(), false);
+    ShowCurrencyShortfall(purchaseNeededCurrencyPanel.get(), ShortfallTitle::Car, SaturatingSub(c->needPointsForCar, Coins()), false);
   }
 }
 

@@ -154,11 +154,8 @@ TEST(Fuel, FreeTowGoesToTheNearestStationAndTiesKeepTheFirst) {
   EXPECT_FALSE(w.fuel->outOfFuelPanel->activeSelf());
 }
 
-TEST(Fuel, AdditiveLastsNineHundredPlayedSeconds) {
-  FuelWorld w;
-  w.Wallet(0, 25);
-  keys::AdditiveTutorial.Set(1);
-  MyRealTimePlayed::myRealtimeStatic = 1000;
+// The station's fuel additive offer, its shortfall going to the world's panel.
+BuyAdditive* FuelAdditiveOffer(FuelWorld& w) {
   eng::GameObject* go = eng::GameObject::Create("FuelAdditiveOffer");
   go->SetActive(false);
   auto* offer = go->AddComponent<BuyAdditive>();
@@ -167,6 +164,15 @@ TEST(Fuel, AdditiveLastsNineHundredPlayedSeconds) {
   offer->purchasedText = ShopWorld::Child(go, "Active");
   offer->purchaseNeededCurrencyPanel = w.shortfall;
   go->SetActive(true);
+  return offer;
+}
+
+TEST(Fuel, AdditiveLastsNineHundredPlayedSeconds) {
+  FuelWorld w;
+  w.Wallet(0, 25);
+  keys::AdditiveTutorial.Set(1);
+  MyRealTimePlayed::myRealtimeStatic = 1000;
+  BuyAdditive* offer = FuelAdditiveOffer(w);
   offer->BuyAdditiveNow();
   EXPECT_EQ(keys::FuelAdditive.Get(), 1);
   EXPECT_EQ(keys::FuelAdditiveEndTime.Get(), 1900);
@@ -183,6 +189,38 @@ TEST(Fuel, AdditiveLastsNineHundredPlayedSeconds) {
   EXPECT_EQ(w.shortfall->currencyText->text, "15");
   EXPECT_EQ(RemainingTimeText(900), "remaining_time 15 minutes");
   EXPECT_EQ(RemainingTimeText(59), "remaining_time < 1 minutes");
+}
+
+// A played clock near the int limit (a cloud's played time is clamped to
+// it) and a wallet at the lowest int: the end time and the shortfall stop at
+// the limits instead of wrapping.
+TEST(Fuel, AnAdditiveNearTheIntLimitsNeitherWrapsItsEndNorItsShortfall) {
+  struct Case {
+    int clock, gems;
+    int end;          // stored end time, -1 when not bought
+    const char* shortfall;  // shown amount, null when bought
+  };
+  const Case cases[] = {{INT32_MAX - 100, 25, INT32_MAX, nullptr},
+                        {INT32_MAX, 25, INT32_MAX, nullptr},
+                        {1000, INT32_MIN, -1, "2147483647"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    FuelWorld w;
+    w.Wallet(0, c.gems);
+    keys::AdditiveTutorial.Set(1);
+    MyRealTimePlayed::myRealtimeStatic = c.clock;
+    BuyAdditive* offer = FuelAdditiveOffer(w);
+    offer->BuyAdditiveNow();
+    if (c.end >= 0) {
+      EXPECT_EQ(keys::FuelAdditive.Get(), 1);
+      EXPECT_EQ(keys::FuelAdditiveEndTime.Get(), c.end);
+      EXPECT_GE(keys::FuelAdditiveEndTime.Get(), c.clock) << "not over before it began";
+      EXPECT_EQ(keys::PlayerGemsAmount.Get(), c.gems - 20);
+    } else {
+      EXPECT_EQ(keys::FuelAdditive.Get(), 0);
+      EXPECT_EQ(w.shortfall->currencyText->text, c.shortfall);
+    }
+  }
 }
 
 }  // namespace

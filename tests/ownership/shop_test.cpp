@@ -46,6 +46,11 @@ TEST(Shop, PurchaseTable) {
       {"gems short", 2, 0, 30, true, false, false, 0, 30, 10, true},
       {"credit for car 1", 1, 3000, 0, false, true, true, -5000, 0, -1, false},
       {"no credit for car 3", 3, 3000, 0, false, true, false, 3000, 0, 12000, false},
+      // A wallet at the int limit (a cloud record may carry one): the
+      // shortfall stops at the limit instead of wrapping.
+      {"coins at the lowest int", 3, INT32_MIN, 0, true, false, false, INT32_MIN, 0, INT32_MAX, false},
+      {"gems at the lowest int", 2, 0, INT32_MIN, true, false, false, 0, INT32_MIN, INT32_MAX, true},
+      {"credit from the lowest int", 1, INT32_MIN, 0, false, true, true, INT32_MIN, 0, -1, false},
   };
   for (const Case& c : cases) {
     ShopWorld w(Catalogue());
