@@ -3,6 +3,7 @@
 // record carries and never deletes a key. Values are written as they come:
 // every reader of these keys checks them where it uses them.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "platform/log/log.h"
 #include "platform/store/player_prefs.h"
 #include "platform/store/pref_store.h"
+#include "ownership/ownership_rules.h"
+#include "ownership/test_drive_controller.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
 
@@ -62,8 +65,93 @@ void ApplyFamily(const IntKeyFamily& family, const IntDictionary& entries) {
 
 }  // namespace
 
+bool SynchronizationManager::TakeUnreadableFromCloud(GameSaveStruct& local, const GameSaveStruct* cloud,
+                                                     std::vector<std::string>* waiting) {
+  // The record's single members by their key; a family member (per car,
+  // per mission, rims, toys, treasures) that cannot be read waits.
+  struct IntMember {
+    std::string_view key;
+    int32_t GameSaveStruct::*member;
+  };
+  struct FloatMember {
+    std::string_view key;
+    float GameSaveStruct::*member;
+  };
+  static const IntMember kInts[] = {
+      {keys::PlayerLevel.name, &GameSaveStruct::playerLevel},
+      {keys::PlayerXP.name, &GameSaveStruct::playerXp},
+      {keys::CharacterAvatar.name, &GameSaveStruct::characterAvatar},
+      {keys::SelectedCharacterSkin.name, &GameSaveStruct::characterSkin},
+      {keys::PlayerCoinsAmount.name, &GameSaveStruct::coins},
+      {keys::PlayerGemsAmount.name, &GameSaveStruct::gems},
+      {keys::InGarage.name, &GameSaveStruct::inGarage},
+      {keys::UFO_DLC_Unlocked.name, &GameSaveStruct::ufoDlc},
+      {keys::MissionCar.name, &GameSaveStruct::missionCar},
+      {keys::MissionCarId.name, &GameSaveStruct::missionCarId},
+      {keys::SelectedCar.name, &GameSaveStruct::selectedcar},
+      {keys::levelID.name, &GameSaveStruct::selectedlevel},
+      {keys::MaxLevelReached.name, &GameSaveStruct::maxLevelReached},
+      {keys::FirstHintShown.name, &GameSaveStruct::firstHint},
+      {keys::SecondHintShown.name, &GameSaveStruct::secondHint},
+      {keys::ThirdHintShown.name, &GameSaveStruct::thirdHint},
+      {keys::MissionToActivate.name, &GameSaveStruct::missionToActivate},
+      {keys::HarborStatus.name, &GameSaveStruct::harborStatus},
+      {keys::WaterDeliveryStatus.name, &GameSaveStruct::waterDeliveryStatus},
+      {keys::RacingStatus.name, &GameSaveStruct::racingStatus},
+      {keys::FarmerStatus.name, &GameSaveStruct::farmerStatus},
+      {keys::CarServiceStatus.name, &GameSaveStruct::carServiceStatus},
+      {keys::VinnieUnlocked.name, &GameSaveStruct::vinnieStatus},
+      {keys::GarageTutorialWasShown.name, &GameSaveStruct::garageTutorial},
+      {keys::TotalTreasures.name, &GameSaveStruct::totalTreasuresCollected},
+      {keys::FuelAdditive.name, &GameSaveStruct::fuelAdditive},
+      {keys::EngineAdditive.name, &GameSaveStruct::enginePowerAdditive},
+      {keys::FuelAdditiveEndTime.name, &GameSaveStruct::fuelAdditiveEndTime},
+      {keys::EngineAdditiveEndTime.name, &GameSaveStruct::engineAdditiveEndTime},
+      {keys::ChristmasPresentsDelivered.name, &GameSaveStruct::christmasPresentsDelivered},
+  };
+  static const FloatMember kFloats[] = {
+      {keys::SavedCarPositionX.name, &GameSaveStruct::carPosX}, {keys::SavedCarPositionY.name, &GameSaveStruct::carPosY},
+      {keys::SavedCarPositionZ.name, &GameSaveStruct::carPosZ}, {keys::SavedCarRotationX.name, &GameSaveStruct::carRotX},
+      {keys::SavedCarRotationY.name, &GameSaveStruct::carRotY}, {keys::SavedCarRotationZ.name, &GameSaveStruct::carRotZ},
+      {keys::FuelLevel.name, &GameSaveStruct::fuelLevel},       {keys::GameTimeInRecord.name, &GameSaveStruct::gameTime},
+  };
+  static const std::string_view kFamilies[] = {
+      keys::PurchasedCar.prefix,   keys::EngineUpgrade1.prefix, keys::EngineUpgrade2.prefix, keys::EngineUpgrade3.prefix,
+      keys::WheelUpgrade1.prefix,  keys::WheelUpgrade2.prefix,  keys::WheelUpgrade3.prefix,  keys::CarEngineMaxPowerModificator.prefix,
+      keys::LastCheckPointOnMission.prefix, keys::Treasure.prefix, keys::RimsStatus.prefix, keys::SteeringWheelStatus.prefix,
+      keys::PurchasedToy.prefix,
+  };
+  for (const std::string& key : PlayerPrefs::Backend().UnreadableKeys()) {
+    bool found = false;
+    for (const IntMember& m : kInts)
+      if (key == m.key) {
+        found = true;
+        if (cloud) local.*m.member = cloud->*m.member;
+        else waiting->push_back(key);
+      }
+    for (const FloatMember& m : kFloats)
+      if (key == m.key) {
+        found = true;
+        if (cloud) local.*m.member = cloud->*m.member;
+        else waiting->push_back(key);
+      }
+    if (key == keys::CharacterName.name || key == keys::SerializedMissionsData.name) {
+      found = true;
+      auto& mine = key == keys::CharacterName.name ? local.characterName : local.serializedMissionsData;
+      if (cloud) mine = key == keys::CharacterName.name ? cloud->characterName : cloud->serializedMissionsData;
+      else waiting->push_back(key);
+    }
+    if (!found)
+      for (std::string_view prefix : kFamilies)
+        if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 && std::isdigit((unsigned char)key[prefix.size()]))
+          waiting->push_back(key);
+  }
+  return waiting->empty();
+}
+
 GameSaveStruct SynchronizationManager::GetCurrentDataNow() const {
   Log::Info("Forming data for cloud");
+  ownership::MendStoredCarChoice();  // a car choice no device could drive never goes up
   GameSaveStruct r;
   const ContentManager* content = ContentManager::obj.get();
   const int carCount = content ? int(content->cars.size()) : 0;
@@ -143,6 +231,9 @@ GameSaveStruct SynchronizationManager::GetCurrentDataNow() const {
 
 void SynchronizationManager::SetNewPrefs(const GameSaveStruct& r) {
   Log::Info("Saving data from Cloud to PP");
+  // The record wins whole: a test drive running now must not write its
+  // snapshot of the old car, fuel and pose back over it.
+  if (TestDriveController::obj) TestDriveController::obj->ForgetSnapshot();
   keys::PlayerCoinsAmount.Set(r.coins);
   keys::PlayerGemsAmount.Set(r.gems);
   keys::PlayerLevel.Set(r.playerLevel);
@@ -215,6 +306,9 @@ void SynchronizationManager::SetNewPrefs(const GameSaveStruct& r) {
   keys::FuelAdditiveEndTime.Set(r.fuelAdditiveEndTime);
   keys::EngineAdditiveEndTime.Set(r.engineAdditiveEndTime);
   keys::ChristmasPresentsDelivered.Set(r.christmasPresentsDelivered);
+  // A record another device built may name a car this catalogue lacks or the
+  // player does not own: mended here, so no launch is left without a car.
+  ownership::MendStoredCarChoice();
 }
 
 }  // namespace offroad

@@ -314,8 +314,17 @@ void SynchronizationManager::OnSavedGameRead(const std::vector<uint8_t>& bytes, 
     EndPass();  // nothing goes up before the tutorial is passed
     return;
   }
+  GameSaveStruct local = GetCurrentDataNow();
+  std::vector<std::string> waiting;
+  if (!TakeUnreadableFromCloud(local, decoded ? &record : nullptr, &waiting)) {
+    std::string names;
+    for (const std::string& k : waiting) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+    Log::Error("Cloud sync: the store cannot read " + names + " and the cloud holds no value to use; nothing uploaded");
+    EndPass();
+    return;
+  }
   ShowStatusTerm("sync_status_saving");
-  std::vector<uint8_t> out = Serialization::serialization(GetCurrentDataNow());
+  std::vector<uint8_t> out = Serialization::serialization(local);
   save = std::make_unique<SavedGameSaver>();
   const uint64_t pass = pass_;
   saveSubscription_ = save->onSaved.Subscribe([this, pass](const std::string& result) {

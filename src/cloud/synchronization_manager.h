@@ -108,6 +108,12 @@ class SynchronizationManager : public eng::Behaviour {
 
   // The save record built from the store, and written back into it.
   GameSaveStruct GetCurrentDataNow() const;
+  // Members whose stored row cannot be read (the store keeps it untouched)
+  // take the cloud record's value, so a default never replaces the cloud's;
+  // without a cloud record, or for a per-car, per-mission or per-item key,
+  // they are listed in `waiting` and the pass uploads nothing.
+  static bool TakeUnreadableFromCloud(GameSaveStruct& local, const GameSaveStruct* cloud,
+                                      std::vector<std::string>* waiting);
   static void SetNewPrefs(const GameSaveStruct& record);
 
   // A pass has started and not yet ended.

@@ -3,10 +3,15 @@
 #include "platform/log/log.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
+#include "ownership/test_drive_controller.h"
 
 namespace offroad::ownership {
 
 bool IsCarOwned(int id) { return keys::PurchasedCar.Get(id) > 0; }
+
+namespace {
+bool TestDriveActive() { return TestDriveController::IsTestDriveActive(); }
+}  // namespace
 
 int OwnedCarCount(int carCount) {
   int n = 0;
@@ -44,6 +49,29 @@ bool CreditRuleApplies(int selectedCar, int price, int coins, bool noMissionsAva
   for (int id : {3, 4, 8, 9})
     if (IsCarOwned(id)) return false;
   return true;
+}
+
+void MendStoredCarChoice() {
+  const ContentManager* content = ContentManager::obj.get();
+  if (!content || content->cars.empty()) return;
+  const int n = int(content->cars.size());
+  const int selected = keys::SelectedCar.Get();
+  const bool inCatalogue = selected >= 0 && selected < n;
+  const bool lent = TestDriveActive();
+  if (!inCatalogue || (selected != 0 && !IsCarOwned(selected) && !lent)) {
+    int owned = 0;
+    for (int id = n - 1; id > 0 && owned == 0; --id)
+      if (IsCarOwned(id)) owned = id;
+    eng::Log::Warning("stored SelectedCar " + std::to_string(selected) +
+                      (inCatalogue ? " is a car the player does not own" : " is not in the catalogue") + "; car " +
+                      std::to_string(owned) + " instead");
+    keys::SelectedCar.Set(owned);
+  }
+  const int missionCar = keys::MissionCarId.Get();
+  if (keys::MissionCar.Get() == 1 && (missionCar < 0 || missionCar >= int(content->missionsCars.size()))) {
+    eng::Log::Warning("stored MissionCarId " + std::to_string(missionCar) + " is not a mission car; the player's own car instead");
+    keys::MissionCar.Set(0);
+  }
 }
 
 const std::vector<Cars>* Catalogue() { return ContentManager::obj ? &ContentManager::obj->cars : nullptr; }

@@ -22,6 +22,14 @@ int FirstUnownedCar(const std::vector<int>& order);
 // send the player to, and none of the bigger cars owned yet.
 bool CreditRuleApplies(int selectedCar, int price, int coins, bool noMissionsAvailable);
 
+// The car choices the store carries, as a damaged store or a cloud record
+// may leave them: "SelectedCar" outside the catalogue, or naming a car not
+// owned (car 0 is every player's), becomes the last owned car; "MissionCar"
+// 1 with a "MissionCarId" outside the mission cars becomes an ordinary car.
+// Mended in the store with a warning; nothing without a catalogue, and the
+// car a test drive lends is left alone.
+void MendStoredCarChoice();
+
 // The catalogue of the scene, or null.
 const std::vector<Cars>* Catalogue();
 const Cars* CarAt(int id);

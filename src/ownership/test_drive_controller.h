@@ -21,6 +21,9 @@ class TestDriveController : public eng::Behaviour {
   int TestDriveCarId = -1;
 
   static bool IsTestDriveActive() { return obj && obj->IsActive; }
+  // Another state replaced the player's whole (a cloud record won): the
+  // snapshot taken at the start is not written back.
+  void ForgetSnapshot() { saved_.reset(); }
   void Awake() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;

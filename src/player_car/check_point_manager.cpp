@@ -24,6 +24,7 @@
 #include "player_car/mobile_input_manager.h"
 #include "player_car/player_car_host.h"
 #include "player_car/race_hooks.h"
+#include "world/world_terrain.h"
 #include "player_car/spawn_car.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
@@ -66,19 +67,38 @@ void CheckPointManager::Start() {
     checkPoints[0]->SetActive(true);
 }
 
+bool CheckPointManager::PoseInWorld(const Vector3& p) {
+  if (!AllFinite(p)) return false;
+  // Without a map, only what no scene reaches: 100 km out, 1 km down, 10 km up.
+  if (std::abs(p.x) > 1e5f || std::abs(p.z) > 1e5f || p.y < -1000 || p.y > 1e4f) return false;
+  const WorldTerrain* terrain = WorldTerrain::obj.get();
+  if (!terrain || !terrain->loaded()) return true;
+  constexpr float kMargin = 50;  // the world's edge props stand a little past the map
+  const Vector2 lo = terrain->minCorner();
+  if (p.x < lo.x - kMargin || p.z < lo.y - kMargin || p.x > lo.x + terrain->size() + kMargin ||
+      p.z > lo.y + terrain->size() + kMargin)
+    return false;
+  // A saved pose sits on the wheels, so its origin is never a metre under the
+  // ground, nor hundreds of metres over it.
+  const float ground = terrain->HeightAt(p.x, p.z);
+  return p.y >= ground - 1.0f && p.y <= ground + 500.0f;
+}
+
 void CheckPointManager::UpdateSpawnPoint() {
   if (spawnPlaceholder.empty() || !spawnPlaceholder[0]) return;
   Transform* place = spawnPlaceholder[0]->transform();
   if (keys::SavedCarPositionX.Exists()) {
     const Vector3 p(keys::SavedCarPositionX.Get(), keys::SavedCarPositionY.Get(), keys::SavedCarPositionZ.Get());
     const Vector3 e(keys::SavedCarRotationX.Get(), keys::SavedCarRotationY.Get(), keys::SavedCarRotationZ.Get());
-    // A damaged pose would put the car's body at infinity: beside the shop instead.
-    if (AllFinite(p) && AllFinite(e)) {
+    // A damaged pose (not a number, far outside the world, under the ground,
+    // as a store or cloud record may carry) would leave the car falling for
+    // ever: beside the shop instead.
+    if (AllFinite(e) && PoseInWorld(p)) {
       place->SetPosition(p);
       place->SetEulerAngles(e);
       return;
     }
-    Log::Warning("CheckPointManager: the saved car pose is not a number; the car starts beside the shop");
+    Log::Warning("CheckPointManager: the saved car pose is not a place in the world; the car starts beside the shop");
   }
   // The shop may wake after this manager in the scene's order.
   ShopController* shop = ShopController::obj ? ShopController::obj.get() : FindObjectOfType<ShopController>();

@@ -29,6 +29,9 @@ class CheckPointManager : public eng::Behaviour {
   void Start() override;
   // Moves placeholder 0 to the saved pose, or beside the shop for a new player.
   void UpdateSpawnPoint();
+  // A saved pose the car can start at: a number, inside the map, neither
+  // under its ground nor far over it.
+  static bool PoseInWorld(const eng::Vector3& p);
   void ActivateNextCheckpoint();
 
   template <class V>

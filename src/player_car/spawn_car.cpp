@@ -9,6 +9,7 @@
 #include "missions/story.h"
 #include "ownership/car_service_controller.h"
 #include "ownership/fuel_controller.h"
+#include "ownership/ownership_rules.h"
 #include "ownership/shop_controller.h"
 #include "ownership/test_drive_controller.h"
 #include "platform/core/gameobject.h"
@@ -117,6 +118,9 @@ void SpawnCar::SpawnCarAtPosition() {
     Log::Warning("SpawnCar: no catalogue in the scene");
     return;
   }
+  // A stored choice outside the catalogue would leave every launch without
+  // a car: mended first.
+  ownership::MendStoredCarChoice();
   const bool missionCar = keys::MissionCar.Get() == 1;
   const Cars* entry = missionCar ? content->MissionCarAt(keys::MissionCarId.Get()) : content->CarAt(keys::SelectedCar.Get());
   if (!entry) return;

@@ -1,8 +1,12 @@
 #include "player_car/vehicle_upgrade_and_setup.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "platform/core/gameobject.h"
+#include "platform/log/log.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/anim/animator.h"
@@ -27,7 +31,18 @@ constexpr float kFuelAdditiveEfficiency = 0.5f;
 constexpr float kEngineAdditivePower = 1.25f;
 
 bool MissionCarDriven() { return keys::MissionCar.Get() != 0; }
-float AtLeastOne(float f) { return f < 1 ? 1.0f : f; }
+// A stored factor the car service could not have written (NaN, infinite,
+// or beyond the car's last upgrade, as a damaged store or cloud record may
+// carry) would leave the car unable to move: it reads as no upgrade.
+float StoredFactor(float stored, std::initializer_list<float> levels, const char* what, int car) {
+  const float largest = std::max(1.0f, std::max(levels));
+  if (!std::isfinite(stored) || stored > largest * 1.0001f) {
+    eng::Log::Warning(std::string("VehicleUpgradeAndSetup: stored ") + what + " factor of car " + std::to_string(car) + " (" +
+                      std::to_string(stored) + ") is beyond its upgrades; read as none");
+    return 1.0f;
+  }
+  return stored < 1 ? 1.0f : stored;
+}
 int PlayedSeconds() { return MyRealTimePlayed::obj ? MyRealTimePlayed::obj->myRealtime : MyRealTimePlayed::myRealtimeStatic; }
 }  // namespace
 
@@ -74,7 +89,8 @@ int VehicleUpgradeAndSetup::EngineSoundLevel(int id) {
 void VehicleUpgradeAndSetup::ChangeEngineMaxPower() {
   if (!vc) return;
   carId = keys::SelectedCar.Get();
-  const float factor = AtLeastOne(keys::CarEngineMaxPowerModificator.Get(carId));
+  const float factor = StoredFactor(keys::CarEngineMaxPowerModificator.Get(carId),
+                                    {enginePercentUpgrade1, enginePercentUpgrade2, enginePercentUpgrade3}, "engine", carId);
   vc->engine.maxPower = factor * initMaxPower * (engineAdditive ? kEngineAdditivePower : 1.0f);
   if (MissionCarDriven()) {
     currentEngineSound = engineSoundStock;
@@ -89,7 +105,9 @@ void VehicleUpgradeAndSetup::ChangeEngineMaxPower() {
 
 void VehicleUpgradeAndSetup::ChangeWheelSize() {
   if (!vc || MissionCarDriven()) return;
-  const float factor = AtLeastOne(keys::CarWheelSizeModificator.Get(keys::SelectedCar.Get()));
+  const int car = keys::SelectedCar.Get();
+  const float factor = StoredFactor(keys::CarWheelSizeModificator.Get(car),
+                                    {tireRadiusUpgrade1, tireRadiusUpgrade2, tireRadiusUpgrade3}, "wheel-size", car);
   for (WheelBase& b : wheelBase_) {
     WheelController* wc = b.wheel;
     if (!wc) continue;

@@ -91,7 +91,8 @@ TEST(HostileRecord, ACloudWinWithWildValuesPlaysOn) {
   EXPECT_EQ(PlayerPrefs::GetFloat("SavedCarPositionY"), 0) << "the codec already turned what is not a number into 0";
   EXPECT_EQ(PlayerPrefs::GetFloat("SavedCarRotationY"), 1e30f);
   EXPECT_EQ(PlayerPrefs::GetInt("RimsStatus399"), 3) << "every entry the record carries";
-  EXPECT_EQ(PlayerPrefs::GetInt("SelectedCar"), 9999);
+  EXPECT_EQ(PlayerPrefs::GetInt("SelectedCar"), 11) << "9999 is no car: mended to the last one owned";
+  EXPECT_EQ(PlayerPrefs::GetInt("MissionCar"), 0) << "mission car -5 is none: the player's own car";
 
   sw.Frames(5);
   UITarget play = UI::FindButtonByPath("Canvas/StartScreen/PlayButton");

@@ -22,6 +22,7 @@ void FillTravellingKeys() {
                         "FuelAdditive", "EngineAdditive", "FuelAdditiveEndTime", "EngineAdditiveEndTime",
                         "ChristmasPresentsDelivered"})
     PlayerPrefs::SetInt(k, 100 + n++);
+  PlayerPrefs::SetInt("SelectedCar", 2);  // a car owned below: a choice nothing mends
   float f = 0.5f;
   for (const char* k : {"SavedCarPositionX", "SavedCarPositionY", "SavedCarPositionZ", "SavedCarRotationX",
                         "SavedCarRotationY", "SavedCarRotationZ", "FuelLevel", "GameTime"})

@@ -214,6 +214,55 @@ TEST(SyncStart, ANewerBuildsRecordSendsTheStartScreenToTheUpdateMessage) {
   EXPECT_EQ(PlayerPrefs::GetInt("PlayerCoinsAmount"), 100);
 }
 
+// A store whose rows for some keys could not be read, as the store reports
+// them (the rows stay on disk untouched).
+struct StoreWithUnreadableRows : eng::MemoryPrefStore {
+  std::vector<std::string> unreadable;
+  std::vector<std::string> UnreadableKeys() const override { return unreadable; }
+};
+
+// A row the store cannot read is not uploaded as its default: the record
+// takes the cloud's value for it, or, without a cloud record to take it from
+// (or for a per-car key), nothing goes up.
+TEST(SyncUpload, AKeyTheStoreCannotReadTakesTheCloudsValueOrWaits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> unreadable;
+    bool cloudRecord, uploaded;
+  };
+  const Case cases[] = {
+      {"coins, gems and name unreadable, the cloud holds them", {"PlayerCoinsAmount", "PlayerGemsAmount", "CharacterName"}, true, true},
+      {"coins unreadable, no cloud record", {"PlayerCoinsAmount"}, false, false},
+      {"a car's purchase unreadable", {"PurchasedCar1"}, true, false},
+      {"a key outside the record", {"MusicVolume"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncWorld w("unreadable");
+    auto store = std::make_unique<StoreWithUnreadableRows>();
+    store->unreadable = c.unreadable;
+    eng::PlayerPrefs::SetBackend(std::move(store));
+    LocalPlayer(5000, 0);
+    eng::PlayerPrefs::DeleteKey("PlayerCoinsAmount");  // what the unreadable row reads as
+    GameSaveStruct cloud = CloudRecord(11000);
+    cloud.gems = 40;
+    if (c.cloudRecord) w.PutCloud(cloud, 100);
+    eng::Log::Capture cap;
+    w.Load();
+    ASSERT_TRUE(w.UntilIdle());
+    w.Frames(2);
+    EXPECT_EQ(w.games->commitCount(), c.uploaded ? 1 : 0);
+    if (c.uploaded && c.unreadable.size() == 3) {
+      const GameSaveStruct up = CloudNow(w);
+      EXPECT_EQ(up.coins, 11000);
+      EXPECT_EQ(up.gems, 40);
+      EXPECT_EQ(up.characterName, std::optional<std::string>("Other"));
+      EXPECT_EQ(up.playerLevel, 0) << "readable keys are this device's";
+    }
+    if (!c.uploaded) EXPECT_TRUE(cap.Contains("the store cannot read", eng::LogLevel::Error));
+  }
+}
+
 TEST(SyncUpload, RetriesFiveTimesThenReportsTheFailureAndWaitsLonger) {
   struct Case {
     int failures, commits;

@@ -391,6 +391,7 @@ TEST_F(SqliteStore, BadRowsAreSkippedWithAMessageAndKeptOnDisk) {
     EXPECT_TRUE(log.Contains("'huge'", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("'odd'", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("'wrongkind'", LogLevel::Warning));
+    EXPECT_EQ(s.UnreadableKeys(), (std::vector<std::string>{"huge", "odd", "wrongkind"}));
     s.SetInt("other", 1);
     s.Save();
   }

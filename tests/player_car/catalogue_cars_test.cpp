@@ -32,6 +32,7 @@ TEST(CatalogueCars, EachSpawnsWithItsOwnSetUpAndDrivesAHundredMetres) {
         keys::MissionCar.Set(mission);
         keys::MissionCarId.Set(i);
         keys::SelectedCar.Set(mission ? 0 : i);
+        if (!mission) keys::PurchasedCar.Set(i, 1);  // only a car owned is driven
         keys::FuelLevel.Set(40);
       };
       SpawnWorld w(spec);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/log/log.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -426,6 +427,7 @@ TEST(Upgrades, WheelSizeKeepsEachWheelsOwnRadiusAndScale) {
   // The buggy's rear wheels are larger than its front ones.
   CarOnGround car([] {
     keys::SelectedCar.Set(4);
+    keys::PurchasedCar.Set(4, 1);
     keys::CarWheelSizeModificator.Set(4, 1.1f);
   });
   WheelController* front = car.vc->axles[0].leftWheel.wheelController;
@@ -435,6 +437,27 @@ TEST(Upgrades, WheelSizeKeepsEachWheelsOwnRadiusAndScale) {
   // Wheel models are made at their tyre's size, so the upgrade scales each by its factor.
   EXPECT_NEAR(rear->Visual()->transform()->localScale().y, 1.1f, 1e-3);
   EXPECT_NEAR(front->Visual()->transform()->localScale().x, 1.1f, 1e-3);
+}
+
+// Factors the car service could not have written (a damaged store or cloud
+// record) would leave the car unable to move: they read as no upgrade, with
+// a warning.
+TEST(Upgrades, AStoredFactorBeyondTheCarsUpgradesReadsAsNone) {
+  const float bad[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f, 2.0f};
+  for (float f : bad) {
+    SCOPED_TRACE(f);
+    eng::Log::Capture cap;
+    CarOnGround car([f] {
+      keys::CarEngineMaxPowerModificator.Set(0, f);
+      keys::CarWheelSizeModificator.Set(0, f);
+    });
+    VehicleUpgradeAndSetup* s = car.vc->GetComponent<VehicleUpgradeAndSetup>();
+    EXPECT_FLOAT_EQ(car.vc->engine.maxPower, s->initMaxPower);
+    WheelController* front = car.vc->axles[0].leftWheel.wheelController;
+    EXPECT_TRUE(std::isfinite(front->tireRadius()));
+    EXPECT_LT(front->tireRadius(), 1.0f);
+    if (std::isnan(f) || f > 1) EXPECT_TRUE(cap.Contains("is beyond its upgrades", eng::LogLevel::Warning));
+  }
 }
 
 TEST(Upgrades, DrivetrainAndAssistsFromTheCarsKeys) {

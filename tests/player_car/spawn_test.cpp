@@ -74,18 +74,20 @@ TEST(CheckPointManager, SpawnPointFromTheSavedPoseOrTheShopAnchor) {
   struct Row {
     const char* what;
     bool saved;
-    float x, ry;
+    float x, y, ry;
     Vector3 expect;
-  } rows[] = {{"saved pose", true, 12, 45, {12, 2, -7}},
-              {"no saved pose: beside the shop", false, 0, 0, {30, 0.75f, 40}},
-              {"non-finite position: beside the shop", true, nan, 0, {30, 0.75f, 40}},
-              {"non-finite rotation: beside the shop", true, 12, inf, {30, 0.75f, 40}}};
+  } rows[] = {{"saved pose", true, 12, 2, 45, {12, 2, -7}},
+              {"no saved pose: beside the shop", false, 0, 2, 0, {30, 0.75f, 40}},
+              {"non-finite position: beside the shop", true, nan, 2, 0, {30, 0.75f, 40}},
+              {"non-finite rotation: beside the shop", true, 12, 2, inf, {30, 0.75f, 40}},
+              {"far outside the world: beside the shop", true, 1e6f, 2, 0, {30, 0.75f, 40}},
+              {"deep under the world: beside the shop", true, 12, -3322, 0, {30, 0.75f, 40}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SceneSpec spec;
     spec.store = [&] {
       Progressed();
-      if (r.saved) SaveCarState::Save(Vector3(r.x, 2, -7), Vector3(0, r.ry, 0), 0, 30, false);
+      if (r.saved) SaveCarState::Save(Vector3(r.x, r.y, -7), Vector3(0, r.ry, 0), 0, 30, false);
     };
     SpawnWorld w(spec);
     ASSERT_TRUE(w.loaded);
@@ -173,31 +175,51 @@ TEST(SpawnCar, TwoSpawnsInOneFrameLeaveExactlyTheNewestCar) {
   EXPECT_EQ(changer->vehicles[0]->gameObject(), third);
 }
 
-TEST(SpawnCar, NothingIsCreatedWithoutPlaceholdersOrForAnIndexOutsideTheCatalogue) {
+TEST(SpawnCar, NothingIsCreatedWithoutPlaceholders) {
+  SceneSpec spec;
+  spec.placeholders = false;
+  spec.store = [] { keys::TutorialPassed.Set(); };
+  SpawnWorld w(spec);
+  ASSERT_TRUE(w.loaded);
+  SpawnCar::obj->SpawnCarAtPosition();
+  w.Frames(2);
+  EXPECT_EQ(CarsInWorld(), 0);
+  EXPECT_FALSE(SpawnCar::obj->createdCar);
+}
+
+// A stored car choice no launch could drive (outside the catalogue, a car
+// not bought, a mission car that does not exist), as a damaged store or a
+// cloud record may carry: an owned car spawns and the store is mended.
+TEST(SpawnCar, AStoredCarChoiceOutsideTheCatalogueOrNotOwnedFallsBackToAnOwnedCar) {
   struct Row {
     const char* what;
-    bool placeholders;
-    int selected, missionCar, missionCarId;
-  } rows[] = {{"no placeholders", false, 0, 0, 0},
-              {"car index past the catalogue", true, 12, 0, 0},
-              {"negative car index", true, -1, 0, 0},
-              {"mission car index past the list", true, 0, 1, 4}};
+    int selected, missionCar, missionCarId, owned;
+    int selectedAfter, missionCarAfter;
+  } rows[] = {{"car index past the catalogue", 12, 0, 0, -1, 0, 0},
+              {"negative car index", -1, 0, 0, -1, 0, 0},
+              {"far past the catalogue, a car bought", 99, 0, 0, 2, 2, 0},
+              {"a car not bought", 3, 0, 0, -1, 0, 0},
+              {"a car bought", 2, 0, 0, 2, 2, 0},
+              {"mission car index past the list", 0, 1, 4, -1, 0, 0},
+              {"a mission car that exists", 0, 1, 0, -1, 0, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     SceneSpec spec;
-    spec.placeholders = r.placeholders;
     spec.store = [&] {
       keys::TutorialPassed.Set();
       keys::SelectedCar.Set(r.selected);
       keys::MissionCar.Set(r.missionCar);
       keys::MissionCarId.Set(r.missionCarId);
+      if (r.owned >= 0) keys::PurchasedCar.Set(r.owned, 1);
     };
     SpawnWorld w(spec);
     ASSERT_TRUE(w.loaded);
     SpawnCar::obj->SpawnCarAtPosition();
     w.Frames(2);
-    EXPECT_EQ(CarsInWorld(), 0);
-    EXPECT_FALSE(SpawnCar::obj->createdCar);
+    EXPECT_EQ(CarsInWorld(), 1);
+    EXPECT_TRUE(SpawnCar::obj->createdCar);
+    EXPECT_EQ(keys::SelectedCar.Get(), r.selectedAfter);
+    EXPECT_EQ(keys::MissionCar.Get(), r.missionCarAfter);
   }
 }
 
@@ -234,6 +256,7 @@ TEST(SpawnCar, ActiveMissionsReloadTheirCargoAndPassengers) {
   spec.store = [] {
     Progressed();
     keys::SelectedCar.Set(11);  // four cargo slots
+    keys::PurchasedCar.Set(11, 1);
     keys::LastCheckPointOnMission.Set(5, 1);
   };
   spec.missionTable = json::array();
@@ -268,6 +291,7 @@ TEST(SpawnCar, NextDebugCarWrapsToTheFirst) {
   spec.store = [] {
     Progressed();
     keys::SelectedCar.Set(11);
+    keys::PurchasedCar.Set(11, 1);
   };
   SpawnWorld w(spec);
   ASSERT_TRUE(w.loaded);

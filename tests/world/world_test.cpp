@@ -13,6 +13,7 @@
 
 #include "missions/missions_controller.h"
 #include "ownership/venue_links.h"
+#include "player_car/check_point_manager.h"
 #include "world/world_files.h"
 #include "platform/core/gameobject.h"
 #include "platform/log/log.h"
@@ -149,6 +150,23 @@ TEST(OpenWorld, HeightsAndSurfacesOutsideTheMapAreTheEdges) {
   EXPECT_GT(t->HeightAt(-520, 640), 60.0f) << "the west ridge";
   EXPECT_NEAR(t->HeightAt(0, -100), 6.0f, 0.5f) << "the town is flat";
   EXPECT_EQ(GroundDetection::TexelIndex(2.0f, -1.0f, 4, 4), 3) << "uv outside the texture is clamped";
+}
+
+// A saved pose of a store or a cloud record is a place to start only on the
+// map and on its ground: y = 0 in the town is under it (a NaN read as 0).
+TEST(OpenWorld, ASavedPoseIsAPlaceToStartOnlyOnTheMapAndItsGround) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  std::string error;
+  ASSERT_TRUE(LoadScene("Game", &error)) << error;
+  ASSERT_TRUE(WorldTerrain::obj && WorldTerrain::obj->loaded());
+  const float ground = WorldTerrain::obj->HeightAt(0, -100);
+  struct Case {
+    Vector3 p;
+    bool ok;
+  } cases[] = {{{0, ground + 0.6f, -100}, true},  {{0, 0, -100}, false},        {{0, ground + 600, -100}, false},
+               {{3000, 20, 0}, false},            {{0, -3322, -100}, false},    {{NAN, 7, -100}, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckPointManager::PoseInWorld(c.p), c.ok) << c.p.x << ", " << c.p.y << ", " << c.p.z;
 }
 
 // The ground entity a wheel stands on, after the car has settled there.

@@ -52,6 +52,9 @@ class IPrefStore {
   virtual const std::string& commitError() const;
   // Commits that failed since the store was made.
   virtual int failedCommits() const { return 0; }
+  // Keys whose stored row could not be read (wrong type, out of range): they
+  // read as absent and stay on disk untouched until written again.
+  virtual std::vector<std::string> UnreadableKeys() const { return {}; }
 };
 
 // Keeps everything in memory; what tests use.
@@ -119,6 +122,7 @@ class SqlitePrefStore : public IPrefStore {
   std::vector<PrefEntry> StoredEntries() const override;
   const std::string& commitError() const override;
   int failedCommits() const override;
+  std::vector<std::string> UnreadableKeys() const override;
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <set>
 #include <optional>
 
 #include "platform/log/log.h"
@@ -119,7 +120,10 @@ struct SqlitePrefStore::Impl {
       } else {
         why = "unknown type '" + type + "'";
       }
-      if (report && !why.empty()) Log::Warning("Preferences '" + path + "': key '" + key + "' skipped: " + why);
+      if (report && !why.empty()) {
+        Log::Warning("Preferences '" + path + "': key '" + key + "' skipped: " + why);
+        unreadable.insert(key);
+      }
     }
     if (rc != SQLITE_DONE) error = DbError();
     sqlite3_finalize(q);
@@ -130,10 +134,12 @@ struct SqlitePrefStore::Impl {
   // for a deleted key).
   bool wipe = false;
   std::map<std::string, std::optional<PrefValue>, std::less<>> changes;
+  std::set<std::string, std::less<>> unreadable;  // skipped rows, until written
   std::string commitError;
   int failedCommits = 0;
 
   void Change(std::string_view key, std::optional<PrefValue> v) {
+    if (auto it = unreadable.find(key); it != unreadable.end()) unreadable.erase(it);
     if (!db) return;
     auto it = changes.find(key);
     if (it == changes.end())
@@ -249,14 +255,23 @@ void SqlitePrefStore::SetString(std::string_view key, std::string_view value) {
   impl_->Change(key, std::string(value));
 }
 
+std::vector<std::string> SqlitePrefStore::UnreadableKeys() const {
+  return {impl_->unreadable.begin(), impl_->unreadable.end()};
+}
+
 void SqlitePrefStore::DeleteKey(std::string_view key) {
-  if (!impl_->cache.HasKey(key)) return;
+  if (!impl_->cache.HasKey(key)) {
+    // A row that could not be read is still on disk: deleting removes it.
+    if (impl_->unreadable.count(key)) impl_->Change(key, std::nullopt);
+    return;
+  }
   impl_->cache.DeleteKey(key);
   impl_->Change(key, std::nullopt);
 }
 
 void SqlitePrefStore::DeleteAll() {
   impl_->cache.DeleteAll();
+  impl_->unreadable.clear();
   if (!impl_->db) return;
   impl_->wipe = true;
   impl_->changes.clear();
