@@ -202,8 +202,11 @@ std::vector<float> Crash() {
   }
   for (int d = 0; d < 9; ++d) {
     const float at = 0.12f + 0.9f * rng.Uniform();
-    MixInto(s, Thud(rng.Range(900, 2600), rng.Range(700, 2000), 0.02f, 0.6f, 40 + d, 0.1f), long(Len(at)),
-            0.25f * (1 - at));
+    // Drawn one by one, in the order the committed clips were made with: the
+    // order of a call's arguments is the compiler's to choose.
+    const float f1 = rng.Range(700, 2000);
+    const float f0 = rng.Range(900, 2600);
+    MixInto(s, Thud(f0, f1, 0.02f, 0.6f, 40 + d, 0.1f), long(Len(at)), 0.25f * (1 - at));
   }
   for (float& v : s) v = SoftClip(v * 0.9f);
   Edges(s, 8, Len(0.1f));
@@ -308,7 +311,8 @@ std::vector<float> Grains(float seconds, float perSecond, float grainHz, float g
     Biquad bp;
     bp.BandPass(grainHz * rng.Range(0.6f, 1.5f), grainQ, R);
     for (size_t j = 0; j < g.size(); ++j) g[j] = bp.Run(rng.Signed()) * std::exp(-float(j) / R / 0.003f);
-    MixInto(s, g, long(rng.Uniform() * float(n)), rng.Range(0.2f, 1.0f));
+    const float gain = rng.Range(0.2f, 1.0f);  // drawn first, as the committed clips were
+    MixInto(s, g, long(rng.Uniform() * float(n)), gain);
   }
   CrossfadeLoop(s, Len(0.2f));
   Normalize(s, 0.7f);
@@ -457,9 +461,12 @@ std::vector<float> Fanfare() {
 std::vector<float> Coins(float seconds, int count, uint32_t seed) {
   Rng rng(seed);
   std::vector<float> s(Len(seconds), 0.0f);
-  for (int k = 0; k < count; ++k)
-    MixInto(s, Bell(rng.Range(2400, 4200), 0.3f, 0.08f, 1.2f), long(Len(rng.Range(0, seconds - 0.3f))),
-            rng.Range(0.3f, 0.8f));
+  for (int k = 0; k < count; ++k) {
+    // Last argument first, as the committed clips were drawn.
+    const float gain = rng.Range(0.3f, 0.8f);
+    const long at = long(Len(rng.Range(0, seconds - 0.3f)));
+    MixInto(s, Bell(rng.Range(2400, 4200), 0.3f, 0.08f, 1.2f), at, gain);
+  }
   Normalize(s, 0.7f);
   return s;
 }
@@ -506,7 +513,13 @@ std::vector<float> Refuel() {
     const float t = float(i) / R;
     s[i] = 0.25f * std::sin(kTau * 100 * t) + 0.12f * std::sin(kTau * 200 * t) + 0.5f * flow.LowPass(rng.Signed());
   }
-  for (int b = 0; b < 40; ++b) MixInto(s, Blip(rng.Range(250, 400), rng.Range(600, 900), 0.05f), long(rng.Uniform() * float(n)), 0.25f);
+  for (int b = 0; b < 40; ++b) {
+    // Last argument first, as the committed clips were drawn.
+    const long at = long(rng.Uniform() * float(n));
+    const float f1 = rng.Range(600, 900);
+    const float f0 = rng.Range(250, 400);
+    MixInto(s, Blip(f0, f1, 0.05f), at, 0.25f);
+  }
   CrossfadeLoop(s, Len(0.2f));
   Normalize(s, 0.6f);
   return s;
