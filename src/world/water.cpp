@@ -71,7 +71,7 @@ bool Water::IsWaterCollider(const eng::Collider* c) {
 
 void Water::Touch(eng::Collider* other) {
   if (!IsWaterCollider(other)) return;
-  waterContacts[other->GetInstanceID()] = {other, eng::Time::time};
+  waterContacts[other->GetInstanceID()] = {other, float(eng::Time::time)};
   UpdateState();
 }
 
