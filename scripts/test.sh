@@ -34,7 +34,7 @@ fi
 # Mesa's software renderer would take every core in each of the parallel tests.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 status=0
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 || status=1
 if [[ "$sanitized" != 0 ]]; then
   echo "test: the suite under AddressSanitizer and UndefinedBehaviorSanitizer ($asan_dir)"
   # Any report fails its test; the system libraries' own leaks (D-Bus, reached
@@ -46,6 +46,6 @@ if [[ "$sanitized" != 0 ]]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    ctest --test-dir "$asan_dir" --output-on-failure --parallel "$(nproc)" --timeout 300 || status=1
+    ctest --test-dir "$asan_dir" --output-on-failure --parallel "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300 || status=1
 fi
 exit $status
