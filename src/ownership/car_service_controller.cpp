@@ -13,6 +13,9 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
+#include "platform/render/particles.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
 #include "platform/localization/localization.h"
 #include "platform/log/log.h"
 #include "platform/ui/controls.h"
@@ -94,7 +97,9 @@ void CarServiceController::BuyUpgrade(UpgradeKind kind, int level) {
   if (kind == UpgradeKind::Wheels) {
     keys::CarWheelSizeModificator.Set(car, factor);
     u->ChangeWheelSize();
+    UpdateButtons(kind);
   } else {
+    if (u->engineUpgradeParticle) u->engineUpgradeParticle->Play();
     const float before = u->vc ? u->vc->engine.maxPower : 0;
     keys::CarEngineMaxPowerModificator.Set(car, factor);
     u->ChangeEngineMaxPower();
@@ -104,9 +109,39 @@ void CarServiceController::BuyUpgrade(UpgradeKind kind, int level) {
                     u->vc->engine.maxPower);
       eng::Log::Info(line);
     }
+    if (m) m->tweeningSlider = true;
+    UpdateButtons(kind);
+    TweenPowerBar();
   }
-  UpdateButtons(kind);
   venue::MarkNeedSync();
+}
+
+void CarServiceController::TweenPowerBar() {
+  MainGameManager* m = MainGameManager::obj.get();
+  VehicleUpgradeAndSetup* u = CarUpgrades();
+  eng::Slider* bar = m ? m->enginePowerSlider.get() : nullptr;
+  if (!bar || !u || !u->vc) {
+    if (m) m->tweeningSlider = false;
+    return;
+  }
+  eng::Ref<eng::Slider> ref = bar;
+  eng::Ref<MainGameManager> mgr = m;
+  eng::TweenOptions o;
+  o.onComplete = [mgr] {
+    if (mgr) mgr->tweeningSlider = false;
+  };
+  eng::TweenFloat(
+      ref, [ref] { return ref ? ref->value() : 0.f; },
+      [ref](float v) {
+        if (ref) ref->SetValue(v);
+      },
+      u->vc->engine.maxPower, kPowerBarSeconds, o);
+}
+
+void CarServiceController::SetBuildingShadows(bool on) {
+  if (!carService) return;
+  for (eng::MeshRenderer* r : carService->GetComponentsInChildren<eng::MeshRenderer>(true))
+    r->shadowCastingMode = on ? eng::ShadowCastingMode::On : eng::ShadowCastingMode::Off;
 }
 
 void CarServiceController::UpdateButtons(UpgradeKind kind) {
@@ -126,7 +161,7 @@ void CarServiceController::UpdateButtons(UpgradeKind kind) {
       b->interactable = next && (affordable || keys::TutorialPassed.IsSet());
     }
   }
-  if (engine && m->enginePowerSlider)
+  if (engine && m->enginePowerSlider && !m->tweeningSlider)
     if (VehicleUpgradeAndSetup* u = CarUpgrades(); u && u->vc) m->enginePowerSlider->SetValue(u->vc->engine.maxPower);
 }
 

@@ -6,7 +6,8 @@
 
 namespace eng {
 class Animator;
-}
+class GameObject;
+}  // namespace eng
 
 namespace offroad {
 
@@ -16,6 +17,10 @@ class CarServiceController : public eng::Behaviour {
  public:
   static inline eng::Ref<CarServiceController> obj;
   eng::Ref<eng::Animator> doorAnimator;  // triggers "OpenDoor", "CloseDoor"
+  // The building: its renderers cast no shadow while the menu is open, so the
+  // sun lights the car on the lift.
+  eng::Ref<eng::GameObject> carService;
+  static constexpr float kPowerBarSeconds = 1;
 
   void Awake() override;
 
@@ -30,15 +35,21 @@ class CarServiceController : public eng::Behaviour {
   // The selected car's catalogue price of a level, 0 outside 1..3.
   static int UpgradeCost(UpgradeKind kind, int level);
   static bool LevelBought(UpgradeKind kind, int level);
+  void SetBuildingShadows(bool on);
 
   template <class V>
   void Visit(V& v) {
     v.field("doorAnimator", doorAnimator);
+    v.field("carService", carService);
     v.method("ChangeCarWheelSize", &CarServiceController::ChangeCarWheelSize);
     v.method("ApplyEngineUpgrade", &CarServiceController::ApplyEngineUpgrade);
     v.method("UpdateButtonsWheelUpgrade", &CarServiceController::UpdateButtonsWheelUpgrade);
     v.method("UpdateButtonsEngineUpgrade", &CarServiceController::UpdateButtonsEngineUpgrade);
   }
+
+ private:
+  // Eases the power bar to the car's new power, then lets the buttons set it again.
+  void TweenPowerBar();
 };
 
 }  // namespace offroad

@@ -1,7 +1,9 @@
 #include "ownership/car_service_entry_point.h"
 
 #include "missions/missions_controller.h"
+#include "ownership/car_service_camera.h"
 #include "ownership/car_service_controller.h"
+#include "ownership/car_service_entry_point_controller.h"
 #include "ownership/fuel_controller.h"
 #include "ownership/test_drive_controller.h"
 #include "ownership/venue_links.h"
@@ -11,7 +13,13 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "player_car/camera_changer.h"
+#include "player_car/character_hands_controller.h"
 #include "player_car/spawn_car.h"
+#include "player_car/vehicle_upgrade_and_setup.h"
+#include "shell/sound_controller.h"
+#include "world/map_marker.h"
 #include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
@@ -25,9 +33,38 @@ ENG_STATIC_RESET([] { CarServiceEntryPoint::obj = nullptr; });
 
 namespace {
 constexpr float kRearmDistance = 10;
+
+eng::Animator* Door() { return CarServiceController::obj ? CarServiceController::obj->doorAnimator.get() : nullptr; }
+
+CarServiceEntryPointController* Approach(const CarServiceEntryPoint& e) {
+  CarServiceEntryPointController* c = e.carPointEntryPointController.get();
+  return c ? c : CarServiceEntryPointController::obj.get();
 }
 
-void CarServiceEntryPoint::Awake() { obj = this; }
+// The approach remembered the car's switcher; it shows the cabin camera.
+bool CabinView(const CarServiceEntryPoint& e) {
+  CarServiceEntryPointController* c = Approach(e);
+  return c && c->CabinCameraOn();
+}
+
+eng::Animator* Hood() {
+  eng::GameObject* car = venue::PlayerCar();
+  VehicleUpgradeAndSetup* u = car ? car->GetComponent<VehicleUpgradeAndSetup>() : nullptr;
+  if (!u) u = VehicleUpgradeAndSetup::obj.get();
+  return u ? u->hood.get() : nullptr;
+}
+
+CharacterHandsController* Driver() {
+  eng::GameObject* car = venue::PlayerCar();
+  CharacterHandsController* d = car ? car->GetComponentInChildren<CharacterHandsController>(true) : nullptr;
+  return d ? d : CharacterHandsController::obj.get();
+}
+}  // namespace
+
+void CarServiceEntryPoint::Awake() {
+  obj = this;
+  triggerCapsule = gameObject()->GetComponent<eng::Collider>();
+}
 
 void CarServiceEntryPoint::OnTriggerEnter(eng::Collider* other) {
   if (!car_.Enter(other) || TestDriveController::IsTestDriveActive() || !armed_) return;
@@ -44,6 +81,7 @@ void CarServiceEntryPoint::Update() {
   if (car && eng::Vec3::Distance(car->transform()->position(), pointToSpawnCar->position()) > kRearmDistance) {
     armed_ = true;
     car_.Clear();
+    if (triggerCapsule) triggerCapsule->SetEnabled(true);
   }
 }
 
@@ -54,13 +92,24 @@ void CarServiceEntryPoint::DriveIn() {
   if (inside_ || !m || !sc || !vc) return;
   inside_ = true;
   sc->inCarService = true;
-  eng::Animator* door = CarServiceController::obj ? CarServiceController::obj->doorAnimator.get() : nullptr;
+  // From the cabin the service camera takes over only now, with the driver seen whole.
+  if (CabinView(*this)) {
+    CarServiceEntryPointController* approach = Approach(*this);
+    approach->EnableCarServiceCamera();
+    approach->cameraChanger->DisableAllCameras();
+    if (CharacterHandsController* d = Driver()) d->EnableCharacter();
+  }
+  eng::Animator* door = Door();
   if (door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor")) {
     // An opening asked for while it stood open would still be pending and
     // lift it again at once.
     door->ResetTrigger("OpenDoor");
     door->SetTrigger("CloseDoor");
+    if (SoundController::obj) SoundController::obj->PlayCarServiceDoorClose();
   }
+  for (size_t i = 1; i < m->carServiceObjects.size(); ++i)
+    if (eng::GameObject* o = m->carServiceObjects[i].get())
+      if (auto* marker = o->GetComponent<MapMarker>()) marker->showIndicator = false;
   // Held where it stopped while the door comes down.
   heldType_ = vc->transmission.transmissionType;
   vc->transmission.transmissionType = TransmissionType::Manual;
@@ -70,13 +119,14 @@ void CarServiceEntryPoint::DriveIn() {
   Show(meshRenderer.get(), false);
   waitToCloseDoor = true;
   armed_ = false;
+  if (triggerCapsule) triggerCapsule->SetEnabled(false);
   Show(m->map.get(), false);
   venue::SetCarSettingsInteractable(false);
 }
 
 void CarServiceEntryPoint::Waits() {
   if (waitToCloseDoor) {
-    eng::Animator* door = CarServiceController::obj ? CarServiceController::obj->doorAnimator.get() : nullptr;
+    eng::Animator* door = Door();
     if (door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor")) return;
     if (FadeImage* f = FadeImage::obj.get()) {
       f->gameObject()->SetActive(true);
@@ -102,12 +152,14 @@ void CarServiceEntryPoint::Waits() {
     FadeImage* f = FadeImage::obj.get();
     if (f && !f->fadedIn) return;
     waitToFadeIn = false;
+    if (carServiceCameraAnimator) carServiceCameraAnimator->SetEnabled(true);
     if (f) {
       f->fadedIn = false;
       f->fadedOut = false;
       f->FadeOut();
     }
     waitToFadeOut = true;
+    if (CarServiceController::obj) CarServiceController::obj->SetBuildingShadows(false);
   }
   if (waitToFadeOut) {
     FadeImage* f = FadeImage::obj.get();
@@ -129,9 +181,22 @@ void CarServiceEntryPoint::OpenDoor() {
   armed_ = false;
   Show(m->carServiceMenu.get(), false);
   venue::SetCarSettingsInteractable(true);
+  // The views end with the visit: the camera leaves the cabin, the bonnet shuts.
+  if (CarServiceCamera* cam = CarServiceCamera::obj.get()) cam->HideInterior();
+  RestoreCameraPosition();
+  if (eng::Animator* hood = Hood(); hood && !hood->GetCurrentAnimatorStateInfo(0).IsName("ClosedHood")) CloseHood();
+  if (CabinView(*this)) {
+    CameraChanger* changer = Approach(*this)->cameraChanger.get();
+    changer->DisableAllCamerasExceptCurrent();
+    changer->CheckIfInside();
+    Approach(*this)->DisableCarServiceCamera();
+  }
   if (pointToSpawnCar) venue::PlaceCar(venue::PlayerCar(), *pointToSpawnCar);
-  if (CarServiceController::obj && CarServiceController::obj->doorAnimator)
-    CarServiceController::obj->doorAnimator->SetTrigger("OpenDoor");
+  if (eng::Animator* door = Door()) {
+    door->ResetTrigger("CloseDoor");
+    door->SetTrigger("OpenDoor");
+    if (SoundController::obj) SoundController::obj->PlayCarServiceDoorOpen();
+  }
   venue::SetMobileControlsShown(true);
   sc->inCarService = false;
   if (VehicleController* vc = venue::PlayerVehicle()) {
@@ -146,6 +211,29 @@ void CarServiceEntryPoint::OpenDoor() {
     Show(m->newTask.get(), true);
   }
   venue::SetMinimapAfterVenue();
+  if (CarServiceController::obj) CarServiceController::obj->SetBuildingShadows(true);
+}
+
+void CarServiceEntryPoint::OpenHood() {
+  if (eng::Animator* hood = Hood()) {
+    hood->ResetTrigger("CloseHood");
+    hood->SetTrigger("OpenHood");
+  }
+}
+
+void CarServiceEntryPoint::CloseHood() {
+  if (eng::Animator* hood = Hood()) {
+    hood->ResetTrigger("OpenHood");
+    hood->SetTrigger("CloseHood");
+  }
+}
+
+void CarServiceEntryPoint::RestoreCameraPosition() {
+  if (carServiceCameraAnimator) carServiceCameraAnimator->SetEnabled(false);
+  eng::GameObject* cam = carServiceCameraAnimator ? carServiceCameraAnimator->gameObject() : nullptr;
+  if (cam && carServiceCameraBasePosition)
+    cam->transform()->SetPositionAndRotation(carServiceCameraBasePosition->position(),
+                                             carServiceCameraBasePosition->rotation());
 }
 
 }  // namespace offroad

@@ -8,18 +8,26 @@
 #include "vehicle/modules/transmission.h"
 
 namespace eng {
+class Animator;
+class Collider;
 class Transform;
-}
+}  // namespace eng
 
 namespace offroad {
+
+class CarServiceEntryPointController;
 
 class CarServiceEntryPoint : public eng::Behaviour {
  public:
   static inline eng::Ref<CarServiceEntryPoint> obj;
-  eng::Ref<eng::Transform> pointToSaveCar;         // where the car is saved when it leaves the service
   eng::Ref<eng::Transform> pointToSpawnCar;        // in front of the door
+  eng::Ref<CarServiceEntryPointController> carPointEntryPointController;
   eng::Ref<eng::Transform> carInServicePosition;   // on the lift
   eng::Ref<eng::GameObject> meshRenderer;          // the entry marker, hidden while the car is inside
+  eng::Ref<eng::Animator> carServiceCameraAnimator;
+  eng::Ref<eng::Transform> carServiceCameraBasePosition;
+  eng::Ref<eng::Collider> triggerCapsule;          // the drive-in trigger, this object's collider
+  eng::Ref<eng::Transform> pointToSaveCar;         // the pose a game closed in the service resumes at
   bool waitToCloseDoor = false;
   bool waitToFadeIn = false;
   bool waitToFadeOut = false;
@@ -31,17 +39,27 @@ class CarServiceEntryPoint : public eng::Behaviour {
   void DriveIn();
   // The menu's leave button.
   void OpenDoor();
+  void OpenHood();
+  void CloseHood();
+  // The camera back at its home pose, its views off.
+  void RestoreCameraPosition();
 
   template <class V>
   void Visit(V& v) {
-    v.field("pointToSaveCar", pointToSaveCar);
     v.field("pointToSpawnCar", pointToSpawnCar);
+    v.field("carPointEntryPointController", carPointEntryPointController);
     v.field("carInServicePosition", carInServicePosition);
     v.field("meshRenderer", meshRenderer);
+    v.field("carServiceCameraAnimator", carServiceCameraAnimator);
+    v.field("carServiceCameraBasePosition", carServiceCameraBasePosition);
+    v.field("pointToSaveCar", pointToSaveCar);
     v.field("waitToCloseDoor", waitToCloseDoor);
     v.field("waitToFadeIn", waitToFadeIn);
     v.field("waitToFadeOut", waitToFadeOut);
     v.method("OpenDoor", &CarServiceEntryPoint::OpenDoor);
+    v.method("OpenHood", &CarServiceEntryPoint::OpenHood);
+    v.method("CloseHood", &CarServiceEntryPoint::CloseHood);
+    v.method("RestoreCameraPosition", &CarServiceEntryPoint::RestoreCameraPosition);
   }
 
  private:

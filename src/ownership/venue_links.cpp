@@ -78,6 +78,9 @@ void PlaceCar(eng::GameObject* car, const eng::Transform& pose) {
   if (rb) {
     rb->WakeUp();
     rb->SetIsKinematic(false);
+    // A kinematic body ignores Sleep: the speed it came with is cleared here.
+    rb->SetVelocity(eng::Vector3(0, 0, 0));
+    rb->SetAngularVelocity(eng::Vector3(0, 0, 0));
   }
   eng::Physics::SyncTransforms();
 }

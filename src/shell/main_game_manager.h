@@ -139,7 +139,7 @@ class MainGameManager : public eng::Behaviour {
   std::vector<eng::Ref<eng::Text>> engineUpgradesPrices;
   std::vector<eng::Ref<eng::Button>> engineUpgradesButtons;
   eng::Ref<eng::Slider> enginePowerSlider;
-  eng::Ref<eng::Slider> tweeningSlider;
+  bool tweeningSlider = false;  // the power bar is being eased to the new power
   eng::Ref<eng::Transform> garageScrollViewContent;
   std::vector<eng::Ref<eng::GameObject>> garageObjects;
   eng::Ref<eng::GameObject> garageMenu;

@@ -263,5 +263,39 @@ TEST_F(AnimModel, AnAnimatorDestroyedByItsEventFiresNoMoreEvents) {
   EXPECT_EQ(g_calls, std::vector<std::string>{"StopAnimator"});
 }
 
+TEST_F(AnimModel, TracksMoveTheirTransformWhileTheStatePlaysAndHoldTheirEnds) {
+  GameObject* door = GameObject::Create("Door");
+  GameObject* panel = GameObject::Create("Panel");
+  panel->transform()->SetParent(door->transform(), false);
+  auto* a = door->AddComponent<Animator>();
+  AnimatorController& c = a->inlineController;
+  c.parameters.push_back({"OpenDoor", AnimatorParameterType::Trigger});
+  AnimatorState closed{"Closed"};
+  closed.tracks.push_back({"Panel", AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}}});
+  AnimatorState opening{"Opening"};
+  opening.length = 1;
+  opening.tracks.push_back({"Panel", AnimatedProperty::LocalPosition, {{0, {0, 0, 0}}, {1, {0, 4, 0}}}});
+  opening.tracks.push_back({"", AnimatedProperty::LocalEulerAngles, {{0.5f, {0, 0, 0}}, {1, {-40, 0, 0}}}});
+  c.states = {closed, opening};
+  c.transitions.push_back({"Closed", "Opening", {{"OpenDoor", ConditionMode::If}}});
+  a->Rebind();
+  sw.Frames(3);
+  EXPECT_NEAR(panel->transform()->localPosition().y, 0, 1e-5);
+  a->SetTrigger("OpenDoor");
+  sw.Frames(13);  // 0.26 s into the opening
+  EXPECT_NEAR(panel->transform()->localPosition().y, 1.04f, 1e-3);
+  EXPECT_NEAR(door->transform()->localEulerAngles().x, 0, 1e-3) << "held at its first key";
+  sw.Frames(50);
+  EXPECT_NEAR(panel->transform()->localPosition().y, 4, 1e-4) << "held at its last key";
+  EXPECT_NEAR(door->transform()->localEulerAngles().x, 320, 1e-2);
+  // A track without keys, or keys out of order, is refused when the controller is built.
+  AnimatorController bad;
+  bad.states.push_back({"A"});
+  bad.states[0].tracks.push_back({"X", AnimatedProperty::LocalPosition, {{1, {}}, {0.5f, {}}}});
+  EXPECT_NE(bad.Validate().find("not in time order"), std::string::npos);
+  bad.states[0].tracks[0].keys.clear();
+  EXPECT_NE(bad.Validate().find("without keys"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace eng

@@ -336,6 +336,33 @@ TEST_F(PhysicsTest, KinematicAndTransformMovedTriggersFire) {
   EXPECT_EQ(Without(log, "Stay"), (std::vector<std::string>{"zone:TriggerEnter:player"}));
 }
 
+// A venue puts a car somewhere by turning it kinematic for the move: a body
+// that turns kinematic and back inside a trigger stays in it (no second
+// enter), and one moved out that way leaves it.
+TEST_F(PhysicsTest, ABodyTurnedKinematicForATeleportKeepsItsTriggerAndLeavesIt) {
+  std::vector<std::string> log;
+  Physics::gravity = Vector3(0, 0, 0);
+  GameObject* zone = StaticBox("zone", {0, 0, 0}, {4, 4, 4});
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  zone->AddComponent<ContactLog>()->log = &log;
+  Rigidbody* car = DynamicBox("car", {0, 0, 0}, {1, 1, 1});
+  auto teleport = [&](Vector3 to) {
+    car->SetIsKinematic(true);
+    car->transform()->SetPosition(to);
+    car->SetIsKinematic(false);
+    Physics::SyncTransforms();
+  };
+  sw.Frames(2);
+  EXPECT_EQ(Without(log, "Stay"), (std::vector<std::string>{"zone:TriggerEnter:car"}));
+  log.clear();
+  teleport({0.5f, 0, 0});
+  sw.Frames(2);
+  EXPECT_EQ(Without(log, "Stay"), (std::vector<std::string>{})) << "moved within the zone";
+  teleport({30, 0, 0});
+  sw.Frames(2);
+  EXPECT_EQ(Without(log, "Stay"), (std::vector<std::string>{"zone:TriggerExit:car"}));
+}
+
 TEST_F(PhysicsTest, IgnoredLayerPairsPassThrough) {
   StaticBox("ground", {0, -0.5f, 0}, {10, 1, 10}, 9);
   Rigidbody* rb = DynamicBox("crate", {0, 1, 0}, {1, 1, 1});

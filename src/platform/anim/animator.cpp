@@ -30,6 +30,12 @@ std::string AnimatorController::Validate() const {
       if (e.time < 0 || e.time > s.length)
         return "state '" + s.name + "': event '" + e.function + "' outside the state";
     }
+    for (auto& t : s.tracks) {
+      if (t.keys.empty()) return "state '" + s.name + "': a track of '" + t.path + "' without keys";
+      for (size_t k = 1; k < t.keys.size(); ++k)
+        if (!(t.keys[k].time >= t.keys[k - 1].time))
+          return "state '" + s.name + "': the keys of '" + t.path + "' are not in time order";
+    }
   }
   if (!defaultState.empty() && !hasState(defaultState)) return "no default state '" + defaultState + "'";
   for (size_t i = 0; i < transitions.size(); ++i) {
@@ -56,6 +62,18 @@ std::string AnimatorController::Validate() const {
     for (size_t k = 0; k < i; ++k)
       if (parameters[k].name == parameters[i].name) return "two parameters named '" + parameters[i].name + "'";
   return {};
+}
+
+Vector3 AnimationTrack::Sample(float t) const {
+  if (keys.empty()) return {0, 0, 0};
+  if (t <= keys.front().time) return keys.front().value;
+  for (size_t k = 1; k < keys.size(); ++k) {
+    const AnimationKey &a = keys[k - 1], &b = keys[k];
+    if (t > b.time) continue;
+    const float span = b.time - a.time;
+    return span > 0 ? Vec3::Lerp(a.value, b.value, (t - a.time) / span) : b.value;
+  }
+  return keys.back().value;
 }
 
 // --- the animator ---------------------------------------------------------
@@ -321,8 +339,26 @@ void Animator::Advance(float dt) {
   bool includeFrom = justEntered_;
   justEntered_ = false;
   FireEvents(from, time_, includeFrom);
+  ApplyTracks();
 
   RunIKPass();
+}
+
+void Animator::ApplyTracks() {
+  const AnimatorState* s = Current();
+  if (!s || s->tracks.empty() || !gameObject() || IsDestroying()) return;
+  double t = time_;
+  if (s->loop && s->length > 0) t = std::fmod(t, double(s->length));
+  for (const AnimationTrack& track : s->tracks) {
+    Transform* target = track.path.empty() ? transform() : transform()->Find(track.path);
+    if (!target) continue;
+    const Vector3 v = track.Sample(float(t));
+    switch (track.property) {
+      case AnimatedProperty::LocalPosition: target->SetLocalPosition(v); break;
+      case AnimatedProperty::LocalEulerAngles: target->SetLocalEulerAngles(v); break;
+      case AnimatedProperty::LocalScale: target->SetLocalScale(v); break;
+    }
+  }
 }
 
 void Animator::RunIKPass() {

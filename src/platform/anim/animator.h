@@ -52,6 +52,35 @@ struct AnimationEvent {
   }
 };
 
+// A pose key of a track: the property's value at a time in the state.
+struct AnimationKey {
+  float time = 0;  // seconds into the state
+  Vector3 value{0, 0, 0};
+  template <class V>
+  void Visit(V& v) {
+    v.field("time", time);
+    v.field("value", value);
+  }
+};
+
+enum class AnimatedProperty { LocalPosition, LocalEulerAngles, LocalScale };
+
+// Moves one transform below the animator's object (path "" is the object
+// itself) while its state plays: the keys are interpolated linearly and held
+// at their ends, so doors, bonnets and camera moves are scene data.
+struct AnimationTrack {
+  std::string path;
+  AnimatedProperty property = AnimatedProperty::LocalPosition;
+  std::vector<AnimationKey> keys;  // in time order
+  Vector3 Sample(float t) const;
+  template <class V>
+  void Visit(V& v) {
+    v.field("path", path);
+    v.field("property", property);
+    v.field("keys", keys);
+  }
+};
+
 struct AnimatorState {
   std::string name;
   std::string tag;
@@ -59,6 +88,7 @@ struct AnimatorState {
   bool loop = false;
   float speed = 1;
   std::vector<AnimationEvent> events;
+  std::vector<AnimationTrack> tracks;
   template <class V>
   void Visit(V& v) {
     v.field("name", name);
@@ -67,6 +97,7 @@ struct AnimatorState {
     v.field("loop", loop);
     v.field("speed", speed);
     v.field("events", events);
+    v.field("tracks", tracks);
   }
 };
 
@@ -240,6 +271,7 @@ class Animator : public Behaviour {
   bool ConditionsHold(const AnimatorTransition& t) const;
   void Enter(int state);
   void FireEvents(double from, double to, bool includeFrom);
+  void ApplyTracks();
   const AnimatorState* Current() const;
 
   const AnimatorController* built_ = nullptr;
@@ -272,3 +304,4 @@ class Animator : public Behaviour {
 ENG_ENUM_NAMES(eng::AnimatorParameterType, "Float", "Int", "Bool", "Trigger");
 ENG_ENUM_NAMES(eng::ConditionMode, "If", "IfNot", "Greater", "Less", "Equals", "NotEqual");
 ENG_ENUM_NAMES(eng::AnimatorUpdateMode, "Normal", "UnscaledTime");
+ENG_ENUM_NAMES(eng::AnimatedProperty, "localPosition", "localEulerAngles", "localScale");

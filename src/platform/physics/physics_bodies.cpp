@@ -99,9 +99,10 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
   structureDirty_ = true;
 }
 
-void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
+void PhysicsWorld::RemoveBodyFromWorld(BodyState& b, bool keepPairs) {
   if (b.body && b.bodyInWorld) {
-    for (ColliderState* s : b.colliders) ExitPairsOf(s->id, false);
+    if (!keepPairs)
+      for (ColliderState* s : b.colliders) ExitPairsOf(s->id, false);
     world_->removeRigidBody(b.body.get());
   }
   b.bodyInWorld = false;
@@ -192,7 +193,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     v = FromBt(b.body->getLinearVelocity());
     w = FromBt(b.body->getAngularVelocity());
     activation = b.body->getActivationState();
-    RemoveBodyFromWorld(b);
+    RemoveBodyFromWorld(b, true);
     // Constraints hold the old body: drop them; the sync makes them again.
     for (JointState* j : joints_)
       if (j->a == &b || j->b == &b) {

@@ -211,7 +211,9 @@ class PhysicsWorld {
   void RebuildBody(BodyState& b);
   void ApplyBodyFlags(BodyState& b);
   void AddBodyToWorld(BodyState& b);
-  void RemoveBodyFromWorld(BodyState& b);
+  // `keepPairs`: the body comes straight back (a rebuild), so its contacts
+  // stand and the next step's diff ends those it no longer has.
+  void RemoveBodyFromWorld(BodyState& b, bool keepPairs = false);
   void BuildJoint(JointState& j);
   void DropJoint(JointState& j);
   void SyncMoved(bool force, uint32_t visibleLayers = ~0u);
