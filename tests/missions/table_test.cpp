@@ -14,6 +14,7 @@
 #include "missions/mission_check_point.h"
 #include "missions/mission_destination.h"
 #include "missions/missions_controller.h"
+#include "missions/story.h"
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -137,6 +138,86 @@ TEST_F(MissionTable, TheChainFromTheTutorialReachesEveryUnlockAndEveryTownJob) {
     for (const Mission& m : mc->missions) any = any || m.employer == e;
     EXPECT_TRUE(any) << int(e);
   }
+}
+
+// Each point of the world belongs to one row: a point no row names would
+// carry mission 0 into an offer, one shared by two rows the other's id.
+TEST_F(MissionTable, EveryPointInTheWorldIsOneMissionsAndNamesIt) {
+  std::map<eng::GameObject*, std::string> owner;
+  auto claim = [&](eng::GameObject* p, int id, const std::string& role) {
+    if (!p) return;
+    const std::string who = "mission " + std::to_string(id) + " " + role;
+    auto [it, fresh] = owner.emplace(p, who);
+    EXPECT_TRUE(fresh) << p->name << " is both " << it->second << " and " << who;
+  };
+  for (size_t i = 0; i < mc->missions.size(); ++i) {
+    const Mission& m = mc->missions[i];
+    claim(m.startPoint.get(), int(i), "start");
+    for (size_t c = 0; c < m.checkPoints.size(); ++c) claim(m.checkPoints[c].get(), int(i), "checkpoint " + std::to_string(c));
+    claim(m.destinationPoint.get(), int(i), "destination");
+  }
+  for (auto* p : eng::FindObjectsOfType<MissionStartPoint>(true))
+    EXPECT_TRUE(owner.count(p->gameObject())) << p->gameObject()->name << " is no mission's start";
+  for (auto* p : eng::FindObjectsOfType<MissionCheckPoint>(true))
+    EXPECT_TRUE(owner.count(p->gameObject())) << p->gameObject()->name << " is no mission's checkpoint";
+  for (auto* p : eng::FindObjectsOfType<MissionDestination>(true))
+    EXPECT_TRUE(owner.count(p->gameObject())) << p->gameObject()->name << " is no mission's destination";
+  // Offered and started, every point carries its own row's id.
+  for (size_t i = 3; i < mc->missions.size(); ++i) {
+    const int id = int(i);
+    mc->AssignMissionStartPoint(id);
+    auto* s = M(id).startPoint->GetComponent<MissionStartPoint>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->missionId, id);
+    EXPECT_TRUE(mc->IsValidMission(s->missionId));
+  }
+}
+
+// A new player starts with the tutorial's three missions; from there the
+// chain, the locations its missions open and the stories must reach every row.
+TEST_F(MissionTable, EveryMissionIsReachedFromANewPlayersStart) {
+  // The map's unlocks: the mission whose destination opens each location.
+  const std::map<int, Employer> opens = {{6, Employer::Harbor}, {8, Employer::WaterDelivery}, {10, Employer::CarService},
+                                         {12, Employer::Farmer}, {story::kRacingUnlock, Employer::Racing}};
+  std::set<int> reached = {0, 1, 2};
+  std::set<Employer> open;
+  for (bool grew = true; grew;) {
+    grew = false;
+    auto reach = [&](int id) {
+      if (id != 0 && mc->IsValidMission(id) && reached.insert(id).second) grew = true;
+    };
+    for (int id : std::set<int>(reached)) {
+      reach(M(id).missionToActivate);
+      if (auto it = opens.find(id); it != opens.end()) open.insert(it->second);
+      // The harbour opens the police story; its end opens Vinnie's garage.
+      if (id == 6) reach(story::kPoliceStory);
+      if (id == story::kStoryFinale) open.insert(Employer::Vinnie);
+      if (id == story::kPoliceStory) open.insert(Employer::Police);
+    }
+    if (open.count(Employer::Racing)) reach(story::kRacingOffer);
+    // An open location offers its missions one after another.
+    for (size_t i = 0; i < mc->missions.size(); ++i)
+      if (open.count(mc->missions[i].employer) && mc->missions[i].employer != Employer::Racing) reach(int(i));
+  }
+  for (size_t i = 0; i < mc->missions.size(); ++i) EXPECT_TRUE(reached.count(int(i))) << "mission " << i << " is never offered";
+}
+
+// What the car's cargo restore takes for granted of the story rows.
+TEST_F(MissionTable, TheStoryCargoIsWhereItsRestoreLooksForIt) {
+  auto cargo = [&](int id) {
+    std::vector<std::string> out;
+    for (const auto& cp : M(id).checkPoints) {
+      auto* c = cp->GetComponent<MissionCheckPoint>();
+      out.push_back(c && c->numberOfBoxes > 0 ? c->boxToActivateName : "");
+    }
+    return out;
+  };
+  // The UFO is loaded once, at the haul's third checkpoint.
+  EXPECT_EQ(cargo(story::kUfoHaul), (std::vector<std::string>{"", "", "UFO"}));
+  // One wreck piece at each of the errand's three checkpoints, so every
+  // stored progress, the third piece's too, is one a player can be at.
+  EXPECT_EQ(cargo(story::kScientistErrand),
+            (std::vector<std::string>{"UfoWreckPiece0", "UfoWreckPiece1", "UfoWreckPiece2"}));
 }
 
 TEST_F(MissionTable, EveryPointStandsOnTheGroundInsideTheMap) {

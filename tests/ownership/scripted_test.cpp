@@ -1,6 +1,8 @@
 // The economy's scripts through the game binary, as a player's runs would go.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -104,6 +106,66 @@ TEST(Shop, LeavesWithoutBuyingThenBuysAndDrivesOffInTheNewCarFull) {
   EXPECT_EQ(IntKey(r.store, "SelectedCar"), 1);
   fs::remove_all(data);
 }
+
+// The x and z of the last "car spawned" line of a run, or a far point.
+std::pair<float, float> LastSpawn(const std::string& log) {
+  const size_t at = log.rfind("car spawned: ");
+  float x = 1e9f, y = 0, z = 1e9f;
+  if (at != std::string::npos) std::sscanf(log.c_str() + log.find(" at (", at), " at (%f, %f, %f)", &x, &y, &z);
+  return {x, z};
+}
+
+// Every venue entered and left through what its HUD shows, nothing bought on
+// the way: the town's (a gas station, the car shop, the home garage, the car
+// service) and those out of town (two gas stations, and the racing entry,
+// whose race is left from its pause menu).
+struct VenueRun {
+  const char* script;
+  std::vector<std::string> lines;  // in the log, in this order
+  float x, z;                      // where the last car stands
+};
+
+class Venues : public ::testing::TestWithParam<VenueRun> {};
+
+TEST_P(Venues, EachIsEnteredAndLeftByTheButtonsItShows) {
+  const VenueRun& v = GetParam();
+  fs::path data = eng::testing::FreshDir(v.script);
+  fs::remove_all(data);
+  const ScriptRun r = RunScript(data, std::string(v.script) + ".txt", EconomyStore("venues.json"));
+  EXPECT_EQ(r.rc, 0) << r.log;
+  EXPECT_EQ(r.log.find("not carried out"), std::string::npos) << r.log;
+  size_t from = 0;
+  for (const std::string& line : v.lines) {
+    from = r.log.find(line, from);
+    ASSERT_NE(from, std::string::npos) << line << "\n" << r.log;
+  }
+  EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 20000);
+  EXPECT_EQ(IntKey(r.store, "SelectedCar"), 0);
+  const auto [x, z] = LastSpawn(r.log);
+  EXPECT_LT(std::hypot(x - v.x, z - v.z), 10) << x << ", " << z;
+  fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, Venues,
+    ::testing::Values(
+        VenueRun{"venues-town",
+                 {"tap Canvas/Panels/GasStationPanel/CloseButton",
+                  // Out of the shop and the home garage in the same car.
+                  "tap Canvas/Panels/CarShopPanel/Shop/LeaveButton",
+                  "car spawned: Cars/Hatchback at (-20.00, 6.50, -60.00)",
+                  "tap Canvas/Panels/GarageMenu/CloseButton",
+                  "car spawned: Cars/Hatchback at (46.00, 6.50, -40.00)",
+                  "tap Canvas/Panels/CarServiceMenu/Views/EngineViewButton",
+                  "tap Canvas/Panels/CarServiceMenu/Upgrades/LeaveButton"},
+                 46, -40},
+        VenueRun{"venues-out",
+                 {"tap Canvas/Panels/GasStationPanel/CloseButton", "tap Canvas/Panels/GasStationPanel/CloseButton",
+                  "tap Canvas/Panels/MissionInfoPanel/AcceptTaskButton",
+                  "tap Canvas/PauseMenu/PausePanel/BackToTownButton"},
+                 // Back in the world at the racing entry.
+                 150, 418}),
+    [](const auto& info) { return std::string(info.param.script).substr(7); });
 
 TEST(Economy, AnAdditiveEndsAfterItsPlayedSeconds) {
   fs::path data = eng::testing::FreshDir("additive-expiry");
