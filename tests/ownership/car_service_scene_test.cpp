@@ -16,6 +16,8 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/transform.h"
 #include "platform/render/particles.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/canvas.h"
 #include "player_car/camera_changer.h"
 #include "player_car/character_hands_controller.h"
 #include "player_car/spawn_car.h"
@@ -110,6 +112,16 @@ TEST(CarServiceScene, DriveInWaitsForTheDoorAndTheFadeThenTheViewsBonnetAndPower
   EXPECT_FALSE(Shown("Canvas/FadeImage"));
   EXPECT_TRUE(Shown("CarService/CarServiceCamera")) << "the workshop's camera shows the lift";
   EXPECT_EQ(Changer()->ShownCameraCount(), 0);
+
+  // The save behind the fade sends the progress to the cloud: its status line,
+  // drawn over the view buttons, lets presses through to them.
+  At("Canvas/SyncStatus")->SetActive(true);
+  for (const char* b : {"Views/OverviewButton", "Views/OpenHoodButton", "Views/CloseHoodButton"}) {
+    eng::GameObject* button = At(kMenu + b);
+    auto* rt = button->GetComponent<eng::RectTransform>();
+    EXPECT_EQ(eng::UIRaycast::HitTest(rt->ToDrawn(rt->screenRect().center())), button) << b;
+  }
+  At("Canvas/SyncStatus")->SetActive(false);
 
   // The engine view: the camera moves to look into the engine bay.
   eng::Transform* cam = ServiceCamera()->transform();
