@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -641,6 +642,22 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
       g.at(ix, g.res - 1 - row) = L.minH + float(hpx[size_t(row) * size_t(g.res) + size_t(ix)]) / 65535.0f * range;
   out["world/terrain.png"] = eng::EncodePng16(g.res, g.res, 1, hpx.data(), &error);
   if (out["world/terrain.png"].empty()) return false;
+  // The game's form of the same samples: metres above the terrain's origin as
+  // little-endian floats, the south row first, read in one call. Scaled as the
+  // sidecar's range gives them back, so the ground stays where the image has it.
+  {
+    const float lo = L.minH, scale = (L.maxH - L.minH) / 65535.0f;
+    std::string& raw = out["world/terrain.f32"];
+    raw.resize(hpx.size() * 4);
+    size_t at = 0;
+    for (int iz = 0; iz < g.res; ++iz) {
+      const uint16_t* src = &hpx[size_t(g.res - 1 - iz) * size_t(g.res)];
+      for (int ix = 0; ix < g.res; ++ix, at += 4) {
+        const uint32_t bits = std::bit_cast<uint32_t>(lo + float(src[ix]) * scale);
+        for (int b = 0; b < 4; ++b) raw[at + size_t(b)] = char((bits >> (8 * b)) & 0xff);
+      }
+    }
+  }
 
   // Ground texture: one texel per 2048 / texRes metres, top row north.
   const int T = L.texRes;

@@ -7,7 +7,6 @@
 #include "platform/core/transform.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
-#include "platform/render/image.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -34,26 +33,21 @@ bool WorldTerrain::Load(std::string& error) {
   TerrainInfo info;
   if (!ReadTerrainInfo(eng::Assets::Path(heightmap + ".json"), info, error)) return false;
   const int res = info.resolution;
-  const float size = info.size, lo = info.minHeight, hi = info.maxHeight;
-  auto img = eng::LoadPng16(eng::Assets::Path(heightmap + ".png"), 1, &error);
-  if (!img) return false;
-  if (img->width != res || img->height != res)
-    return error = heightmap + ".png is " + std::to_string(img->width) + "x" + std::to_string(img->height) +
-                   ", the sidecar says " + std::to_string(res), false;
-  std::vector<float> h(size_t(res) * size_t(res));
-  const float scale = (hi - lo) / 65535.0f;
-  // The image's top row is the far (north) edge; the grid starts at the near one.
-  for (int row = 0; row < res; ++row) {
-    const uint16_t* src = &img->data16[size_t(row) * size_t(res)];
-    float* dst = &h[size_t(res - 1 - row) * size_t(res)];
-    for (int ix = 0; ix < res; ++ix) dst[ix] = lo + float(src[ix]) * scale;
+  const float size = info.size;
+  auto h = std::make_shared<std::vector<float>>();
+  if (!eng::ReadFloatsLE(eng::Assets::Path(heightmap + ".f32"), size_t(res) * size_t(res), *h, error)) return false;
+  // The sidecar's range bounds what the generator wrote (give or take its
+  // rounding); a sample outside it, or not a number, is a damaged file.
+  const float slack = (info.maxHeight - info.minHeight) * 1e-4f;
+  const float lo = info.minHeight - slack, hi = info.maxHeight + slack;
+  for (float v : *h)
+    if (!(v >= lo && v <= hi)) return error = heightmap + ".f32: a height is outside the sidecar's range", false;
+  if (auto* tc = gameObject()->GetComponent<eng::TerrainCollider>()) {
+    if (!tc->SetHeights(size, size, res, h)) return error = "the terrain collider refused the heights", false;
   }
   res_ = res;
   size_ = size;
   seaLevel_ = info.seaLevel;
-  if (auto* tc = gameObject()->GetComponent<eng::TerrainCollider>()) {
-    if (!tc->SetHeights(size, size, res, h)) return error = "the terrain collider refused the heights", false;
-  }
   heights_ = std::move(h);
   const std::string& groundName = info.groundTexture;
   if (!groundName.empty()) {
@@ -79,7 +73,7 @@ eng::Vector2 WorldTerrain::minCorner() const {
 }
 
 float WorldTerrain::HeightAt(float x, float z) const {
-  if (heights_.empty()) return transform()->position().y;
+  if (!heights_) return transform()->position().y;
   const Vector3 o = transform()->position();
   // A point off the map reads the nearest edge; a point that is not a number reads the corner.
   if (!std::isfinite(x)) x = o.x;
@@ -89,7 +83,8 @@ float WorldTerrain::HeightAt(float x, float z) const {
   const float gz = Mathf::Clamp((z - o.z) / cell, 0.0f, float(res_ - 1));
   const int ix = std::min(int(gx), res_ - 2), iz = std::min(int(gz), res_ - 2);
   const float tx = gx - float(ix), tz = gz - float(iz);
-  auto at = [&](int i, int k) { return heights_[size_t(k) * size_t(res_) + size_t(i)]; };
+  const std::vector<float>& h = *heights_;
+  auto at = [&](int i, int k) { return h[size_t(k) * size_t(res_) + size_t(i)]; };
   const float a = at(ix, iz) + (at(ix + 1, iz) - at(ix, iz)) * tx;
   const float b = at(ix, iz + 1) + (at(ix + 1, iz + 1) - at(ix, iz + 1)) * tx;
   return o.y + a + (b - a) * tz;

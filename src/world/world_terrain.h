@@ -1,9 +1,11 @@
 #pragma once
-// The open world's ground: fills the object's TerrainCollider from a 16-bit
-// heightfield image and its renderer's main texture from the ground image
-// (readable, so ground detection reads the surface colour under a wheel).
-// The files sit below assets/: "<heightmap>.png" with "<heightmap>.json"
-// beside it (resolution, size, height range, ground texture).
+// The open world's ground: fills the object's TerrainCollider from the height
+// samples and its renderer's main texture from the ground image (readable, so
+// ground detection reads the surface colour under a wheel). The files sit
+// below assets/: "<heightmap>.f32" (resolution x resolution little-endian
+// floats, metres above the object, the near row first) with "<heightmap>.json"
+// beside it (resolution, size, height range, ground texture). The collider
+// and this component share the one array.
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ class WorldTerrain : public eng::Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  bool loaded() const { return !heights_.empty(); }
+  bool loaded() const { return heights_ != nullptr; }
   // World height of the ground under (x, z); outside the map the nearest edge.
   float HeightAt(float x, float z) const;
   // Ground texture colour under (x, z), clamped to the map; black without one.
@@ -49,7 +51,7 @@ class WorldTerrain : public eng::Behaviour {
 
  private:
   bool Load(std::string& error);
-  std::vector<float> heights_;
+  std::shared_ptr<const std::vector<float>> heights_;
   int res_ = 0;
   float size_ = 0, seaLevel_ = 0;
   std::shared_ptr<eng::Texture2D> ground_;

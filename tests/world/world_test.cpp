@@ -2,6 +2,7 @@
 // water and borders, the ground under a wheel, and the generator's output.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/install.h"
+#include "platform/render/image.h"
 #include "platform/render/material.h"
 #include "platform/render/light.h"
 #include "platform/render/settings.h"
@@ -233,20 +235,31 @@ TEST(OpenWorld, BadWorldFilesSayWhatIsWrong) {
   eng::Assets::SetRoot(root.string());
   std::ofstream(root / "world/roads.json") << R"({"roads": [{"name": "A", "tag": "Road", "width": 6, "points": [[0, 0]]}]})";
   std::ofstream(root / "world/terrain.json") << R"({"resolution": 3, "size": 10, "minHeight": 0, "maxHeight": 5})";
-  std::ofstream(root / "world/terrain.png") << "not a png";
+  // Height samples as the game stores them: nine floats, here with one damaged.
+  auto samples = [&](float bad) {
+    std::vector<float> h(9, 1.0f);
+    h[4] = bad;
+    std::ofstream(root / "world/terrain.f32", std::ios::binary).write(reinterpret_cast<const char*>(h.data()), 36);
+  };
+  auto terrain = [](GameObject* go) {
+    go->AddComponent<WorldTerrain>();
+    go->AddComponent<eng::TerrainCollider>();
+  };
   struct Case {
+    std::function<void()> files;
     std::function<void(GameObject*)> add;
     const char* expected;
   } cases[] = {
-      {[](GameObject* go) { go->AddComponent<RoadNetwork>(); }, "roads.json: road 'A': a point is not [x, y, z]"},
-      {[](GameObject* go) { go->AddComponent<RoadNetwork>()->roads = "../etc/roads"; }, "'../etc/roads' must be a path below assets/"},
-      {[](GameObject* go) {
-         go->AddComponent<WorldTerrain>();
-         go->AddComponent<eng::TerrainCollider>();
-       },
-       "terrain.png: not a readable PNG"},
+      {[] {}, [](GameObject* go) { go->AddComponent<RoadNetwork>(); }, "roads.json: road 'A': a point is not [x, y, z]"},
+      {[] {}, [](GameObject* go) { go->AddComponent<RoadNetwork>()->roads = "../etc/roads"; },
+       "'../etc/roads' must be a path below assets/"},
+      {[] {}, terrain, "cannot read"},
+      {[&] { std::ofstream(root / "world/terrain.f32") << "short"; }, terrain, "terrain.f32 holds 5 bytes, 9 samples need 36"},
+      {[&] { samples(std::nanf("")); }, terrain, "terrain.f32: a height is outside the sidecar's range"},
+      {[&] { samples(6.5f); }, terrain, "terrain.f32: a height is outside the sidecar's range"},
   };
   for (const Case& c : cases) {
+    c.files();
     eng::Log::Capture cap;
     GameObject* go = GameObject::Create("World");
     go->SetActive(false);
@@ -261,6 +274,59 @@ TEST(OpenWorld, BadWorldFilesSayWhatIsWrong) {
     eng::Destroy(go);
     sw.Frames(1);
   }
+  std::filesystem::remove_all(root);
+}
+
+// The game reads the ground as raw samples; the 16-bit image stays the form a
+// person looks at. Both must be the same ground, to the last bit.
+TEST(OpenWorld, HeightSamplesAreTheHeightImage) {
+  const std::string world = std::string(OFFROAD_SOURCE_DIR) + "/assets/world/";
+  TerrainInfo info;
+  std::string error;
+  ASSERT_TRUE(ReadTerrainInfo(world + "terrain.json", info, error)) << error;
+  const int res = info.resolution;
+  std::vector<float> raw;
+  ASSERT_TRUE(eng::ReadFloatsLE(world + "terrain.f32", size_t(res) * size_t(res), raw, error)) << error;
+  auto img = eng::LoadPng16(world + "terrain.png", 1, &error);
+  ASSERT_TRUE(img) << error;
+  ASSERT_EQ(img->width, res);
+  const float scale = (info.maxHeight - info.minHeight) / 65535.0f;
+  size_t differ = 0;
+  for (int iz = 0; iz < res; ++iz)  // the image's top row is the north edge
+    for (int ix = 0; ix < res; ++ix) {
+      const float png = info.minHeight + float(img->data16[size_t(res - 1 - iz) * size_t(res) + size_t(ix)]) * scale;
+      differ += std::bit_cast<uint32_t>(png) != std::bit_cast<uint32_t>(raw[size_t(iz) * size_t(res) + size_t(ix)]);
+    }
+  EXPECT_EQ(differ, 0u);
+}
+
+// One array of heights: what the world reads, what the collider holds, what
+// the physics shape and a ray see.
+TEST(OpenWorld, TerrainSharesOneHeightArray) {
+  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  const auto root = std::filesystem::temp_directory_path() / ("offroad-heights-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "world");
+  eng::Assets::SetRoot(root.string());
+  std::ofstream(root / "world/terrain.json") << R"({"resolution": 3, "size": 10, "minHeight": 0, "maxHeight": 5})";
+  const float h[9] = {0, 1, 2, 1, 2, 3, 2, 3, 4};  // rises to the north-east
+  std::ofstream(root / "world/terrain.f32", std::ios::binary).write(reinterpret_cast<const char*>(h), sizeof h);
+  GameObject* go = GameObject::Create("World");
+  go->SetActive(false);
+  auto* wt = go->AddComponent<WorldTerrain>();
+  auto* tc = go->AddComponent<eng::TerrainCollider>();
+  go->SetActive(true);
+  sw.Frames(2);
+  ASSERT_TRUE(wt->loaded());
+  EXPECT_FLOAT_EQ(wt->HeightAt(10, 0), 2.0f);
+  EXPECT_FLOAT_EQ(wt->HeightAt(7, 6), 2.6f);
+  EXPECT_EQ(tc->EffectiveHeights().data(), tc->heights().data()) << "the collider uses the grid it was given";
+  EXPECT_GE(tc->SharedEffectiveHeights().use_count(), 4) << "the world, the collider and the shape share one array";
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast({7, 20, 6}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 2.6f, 1e-4f);
+  eng::Destroy(go);
+  sw.Frames(1);
   std::filesystem::remove_all(root);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/core/resources.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,26 @@ ReadResult ReadFileBounded(const std::string& file, std::string& out, size_t max
   if (in.bad()) return ReadResult::CannotOpen;
   out = std::move(bytes);
   return ReadResult::Ok;
+}
+
+bool ReadFloatsLE(const std::string& file, size_t count, std::vector<float>& out, std::string& error) {
+  std::error_code ec;
+  const auto size = std::filesystem::is_regular_file(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+  std::ifstream in(file, std::ios::binary);
+  if (ec || !in) return error = "cannot read " + file, false;
+  if (count > kMaxFileBytes / 4 || size != count * 4)
+    return error = file + " holds " + std::to_string(size) + " bytes, " + std::to_string(count) + " samples need " +
+                   std::to_string(count * 4), false;
+  std::vector<float> v(count);
+  in.read(reinterpret_cast<char*>(v.data()), std::streamsize(count * 4));
+  if (size_t(in.gcount()) != count * 4) return error = "cannot read " + file, false;
+  if constexpr (std::endian::native == std::endian::big)
+    for (float& f : v) {
+      const uint32_t u = std::bit_cast<uint32_t>(f);
+      f = std::bit_cast<float>((u >> 24) | ((u >> 8) & 0xff00u) | ((u << 8) & 0xff0000u) | (u << 24));
+    }
+  out = std::move(v);
+  return true;
 }
 
 bool ReadFileBytes(const std::string& file, std::string& out) {

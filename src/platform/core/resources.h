@@ -44,6 +44,11 @@ ReadResult ReadFileBounded(const std::string& file, std::string& out, size_t max
 // "cannot read F" or "F is larger than N bytes", for the caller's message.
 std::string ReadFailure(ReadResult result, const std::string& file, size_t maxBytes);
 
+// Reads a file of exactly `count` little-endian 32-bit floats in one call;
+// false with `error` naming the file when it cannot be read or its size is not
+// count * 4 bytes (nothing is read then).
+bool ReadFloatsLE(const std::string& file, size_t count, std::vector<float>& out, std::string& error);
+
 struct Assets {
   // The assets/ folder. Found at start-up; settable for tests and the runner.
   static const std::string& Root();

@@ -200,13 +200,20 @@ enum class TerrainGenerator { Heights, Flat, Sine };
 // (amplitude * sin(2 pi x / wavelength) * sin(2 pi z / wavelength)).
 class TerrainCollider final : public Collider {
  public:
+  // A grid too big to copy is shared, read-only, by whoever reads the ground
+  // (the world, the physics shape, the ray test, the drawn terrain).
+  using HeightArray = std::shared_ptr<const std::vector<float>>;
+
   float width() const { return width_; }
   float depth() const { return depth_; }
   int resolution() const { return resolution_; }  // samples per side, >= 2
-  const std::vector<float>& heights() const { return heights_; }
+  // The grid given (by SetHeights or the scene), or empty.
+  const std::vector<float>& heights() const { return given_ ? *given_ : heights_; }
   // Sets the whole grid; false (and nothing changed) when heights.size() is not
   // resolution * resolution, resolution < 2 or a size is not positive.
   bool SetHeights(float width, float depth, int resolution, std::vector<float> heights);
+  // The same, keeping a reference to `heights` rather than a copy.
+  bool SetHeights(float width, float depth, int resolution, HeightArray heights);
   void SetGenerator(TerrainGenerator g, float amplitude = 0, float wavelength = 10);
   // Height of the surface (world y) under a world point, bilinear between
   // samples; the object's y when outside the grid.
@@ -224,18 +231,22 @@ class TerrainCollider final : public Collider {
     v.field("wavelength", wavelength_);
   }
 
-  // The grid as used: generated or checked (internal, for the physics world).
+  // The grid as used: generated or checked (internal, for the physics world
+  // and the drawn terrain); empty when unusable.
   const std::vector<float>& EffectiveHeights() const;
+  // The same array, for a holder that must keep it alive; null when unusable.
+  const HeightArray& SharedEffectiveHeights() const;
 
  private:
   float width_ = 100;
   float depth_ = 100;
   int resolution_ = 2;
-  std::vector<float> heights_;
+  std::vector<float> heights_;  // as the scene gives them
+  HeightArray given_;           // as SetHeights gives them; wins over heights_
   TerrainGenerator generator_ = TerrainGenerator::Heights;
   float amplitude_ = 0;
   float wavelength_ = 10;
-  mutable std::vector<float> effective_;
+  mutable HeightArray effective_;
   mutable bool effectiveValid_ = false;
 };
 

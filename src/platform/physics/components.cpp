@@ -134,16 +134,21 @@ void MeshCollider::MeshData(std::vector<Vector3>& vertices, std::vector<int>& tr
 // Terrain
 
 bool TerrainCollider::SetHeights(float width, float depth, int resolution, std::vector<float> heights) {
-  if (resolution < 2 || !(width > 0) || !(depth > 0) || heights.size() != size_t(resolution) * size_t(resolution)) {
-    Log::Error("TerrainCollider: " + std::to_string(heights.size()) + " heights for a grid of " +
-               std::to_string(resolution) + " x " + std::to_string(resolution) + " over " + std::to_string(width) +
-               " x " + std::to_string(depth));
+  return SetHeights(width, depth, resolution, std::make_shared<const std::vector<float>>(std::move(heights)));
+}
+
+bool TerrainCollider::SetHeights(float width, float depth, int resolution, HeightArray heights) {
+  const size_t count = heights ? heights->size() : 0;
+  if (resolution < 2 || !(width > 0) || !(depth > 0) || count != size_t(resolution) * size_t(resolution)) {
+    Log::Error("TerrainCollider: " + std::to_string(count) + " heights for a grid of " + std::to_string(resolution) +
+               " x " + std::to_string(resolution) + " over " + std::to_string(width) + " x " + std::to_string(depth));
     return false;
   }
   width_ = width;
   depth_ = depth;
   resolution_ = resolution;
-  heights_ = std::move(heights);
+  given_ = std::move(heights);
+  heights_.clear();
   generator_ = TerrainGenerator::Heights;
   effectiveValid_ = false;
   MarkShapeDirty();
@@ -159,9 +164,15 @@ void TerrainCollider::SetGenerator(TerrainGenerator g, float amplitude, float wa
 }
 
 const std::vector<float>& TerrainCollider::EffectiveHeights() const {
+  static const std::vector<float> kNone;
+  const HeightArray& h = SharedEffectiveHeights();
+  return h ? *h : kNone;
+}
+
+const TerrainCollider::HeightArray& TerrainCollider::SharedEffectiveHeights() const {
   if (effectiveValid_) return effective_;
   effectiveValid_ = true;
-  effective_.clear();
+  effective_.reset();
   const int res = resolution_;
   if (res < 2 || !(width_ > 0) || !(depth_ > 0) || res > 8193) {
     Log::Error("TerrainCollider on '" + gameObject()->name + "': resolution " + std::to_string(res) +
@@ -170,29 +181,32 @@ const std::vector<float>& TerrainCollider::EffectiveHeights() const {
   }
   const size_t n = size_t(res) * size_t(res);
   // Heights given win; no heights and no generator is a flat grid.
-  if (!heights_.empty()) {
-    if (heights_.size() != n) {
-      Log::Error("TerrainCollider on '" + gameObject()->name + "': " + std::to_string(heights_.size()) +
+  if (given_ || !heights_.empty()) {
+    const std::vector<float>& given = given_ ? *given_ : heights_;
+    if (given.size() != n) {
+      Log::Error("TerrainCollider on '" + gameObject()->name + "': " + std::to_string(given.size()) +
                  " heights for a grid of " + std::to_string(res) + " x " + std::to_string(res));
       return effective_;
     }
-    for (float h : heights_)
+    for (float h : given)
       if (!std::isfinite(h)) {
         Log::Error("TerrainCollider on '" + gameObject()->name + "': a height is not a finite number");
         return effective_;
       }
-    effective_ = heights_;
+    // A grid set by code is shared as it is; one from the scene is small.
+    effective_ = given_ ? given_ : std::make_shared<const std::vector<float>>(heights_);
     return effective_;
   }
-  effective_.assign(n, 0.0f);
+  auto grid = std::make_shared<std::vector<float>>(n, 0.0f);
   if (generator_ == TerrainGenerator::Sine && wavelength_ > 0) {
     for (int iz = 0; iz < res; ++iz)
       for (int ix = 0; ix < res; ++ix) {
         float x = width_ * float(ix) / float(res - 1), z = depth_ * float(iz) / float(res - 1);
-        effective_[size_t(iz) * size_t(res) + size_t(ix)] =
+        (*grid)[size_t(iz) * size_t(res) + size_t(ix)] =
             amplitude_ * std::sin(2 * Mathf::PI * x / wavelength_) * std::sin(2 * Mathf::PI * z / wavelength_);
       }
   }
+  effective_ = std::move(grid);
   return effective_;
 }
 

@@ -129,15 +129,14 @@ void PhysicsWorld::BuildShape(ColliderState& s) {
       Log::Warning("TerrainCollider on '" + who + "' is static only; it is left out of its body");
       return;
     }
-    const std::vector<float>& h = tc->EffectiveHeights();
+    const TerrainCollider::HeightArray& h = tc->SharedEffectiveHeights();
     int res = tc->resolution();
-    if (res < 2 || h.size() != size_t(res) * size_t(res)) return;
+    if (res < 2 || !h || h->size() != size_t(res) * size_t(res)) return;
     hs.heights = h;
-    auto [mn, mx] = std::minmax_element(hs.heights.begin(), hs.heights.end());
+    auto [mn, mx] = std::minmax_element(h->begin(), h->end());
     float lo = *mn, hi = *mx;
     if (hi - lo < 1e-3f) hi = lo + 1e-3f;
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, hs.heights.data(), 1.0f, lo, hi, 1,
-                                                             PHY_FLOAT, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, h->data(), 1.0f, lo, hi, 1, PHY_FLOAT, false);
     shape->setLocalScaling(btVector3(tc->width() / float(res - 1), 1, tc->depth() / float(res - 1)));
     s.offset.setOrigin(btVector3(tc->width() * 0.5f, 0.5f * (lo + hi), tc->depth() * 0.5f));
     hs.gridSize = res;

@@ -32,7 +32,7 @@ struct BodyState;
 // object that still holds an old shape keeps it alive until it is rebuilt.
 struct ShapeHolder {
   std::unique_ptr<btStridingMeshInterface> mesh;
-  std::vector<float> heights;
+  std::shared_ptr<const std::vector<float>> heights;  // a terrain's, shared with its collider
   // A terrain's samples per side and the height its shape centres on, for
   // rays cast without the shape's own walk.
   int gridSize = 0;

@@ -190,8 +190,8 @@ void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const 
     const auto* s = static_cast<const ColliderState*>(o->getUserPointer());
     const ShapeHolder* h = s ? s->objectShape.get() : nullptr;
     if (h && h->shape.get() == shape && h->gridSize >= 2 &&
-        h->heights.size() == size_t(h->gridSize) * size_t(h->gridSize)) {
-      const HeightGrid grid{h->heights.data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
+        h->heights && h->heights->size() == size_t(h->gridSize) * size_t(h->gridSize)) {
+      const HeightGrid grid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
       RayTestHeightGrid(fromT, toT, o, t, grid, cb);
       return;
     }
