@@ -1,9 +1,13 @@
 // The windowed frame: what culling and draw-list building cost on the CPU
 // (draw calls and triangles submitted), and whole frames drawn under a real
-// window at 1280x720 (Xvfb with Mesa's software renderer on CI machines).
+// window at 1280x720 (Xvfb with Mesa's software renderer on CI machines),
+// with the main thread's CPU time per frame apart from the wall time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "bench_smoke.h"
@@ -23,6 +27,16 @@
 
 namespace {
 using namespace eng;
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 bool LoadGame(benchmark::State& state) {
   ResetAllStatics();
@@ -128,12 +142,18 @@ void BM_WindowFrame(benchmark::State& state) {
     window.PumpEvents();
     World::Get().Step(1.0 / 60.0);
   }
+  // The main thread's own time apart from the wall's: Mesa's software
+  // rasteriser works on threads of its own, and its time is not the game's.
+  const double cpu0 = ThreadCpuSeconds(), wall0 = WallSeconds();
   for (auto _ : state) {
     window.PumpEvents();
     World::Get().Step(1.0 / 60.0);
   }
+  const double frames = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["mainThreadCpuMs"] = (ThreadCpuSeconds() - cpu0) * 1000 / frames;
+  state.counters["wallMs"] = (WallSeconds() - wall0) * 1000 / frames;
   const auto f = window.lastFigures();
-  if (f.triangles == 0) state.SkipWithError("nothing was drawn");
+  if (f.triangles == 0 || f.visibleRenderers == 0) state.SkipWithError("nothing was drawn");
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["drawCalls"] = f.drawCalls;
   state.counters["triangles"] = double(f.triangles);
@@ -141,7 +161,7 @@ void BM_WindowFrame(benchmark::State& state) {
   World::Get().Reset();
   ResetAllStatics();
 }
-BENCHMARK(BM_WindowFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench_smoke::On() ? 0.01 : 3);
+BENCHMARK(BM_WindowFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(bench_smoke::On() ? 0.01 : 3);
 
 }  // namespace
 

@@ -20,6 +20,7 @@ void GameObject::SetLayer(int layer) {
     Log::Warning("GameObject '" + name + "': layer " + std::to_string(layer) + " is outside 0..31");
     return;
   }
+  if (layer_ != layer) Object::TouchStructure();
   layer_ = layer;
 }
 

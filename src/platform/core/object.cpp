@@ -21,6 +21,7 @@ uint32_t g_serial = 0;
 }  // namespace detail
 
 Object::Object() {
+  TouchStructure();
   using namespace detail;
   auto& st = Storage();
   auto& fr = FreeSlots();
@@ -38,6 +39,7 @@ Object::Object() {
 }
 
 Object::~Object() {
+  TouchStructure();
   using namespace detail;
   auto& st = Storage();
   st[slot_] = {nullptr, 0};

@@ -17,6 +17,12 @@ class Object {
   // but receives no more hooks.
   bool IsDestroying() const { return destroying_; }
 
+  // Bumped when any object is made or freed, and by every change a cache of
+  // what the scene holds must see (activity, enabling, parents, sibling
+  // order, layers, destruction); such a cache is good while it stays put.
+  static uint64_t structureVersion() { return structureClock_; }
+  static void TouchStructure() { ++structureClock_; }
+
  protected:
   Object();
 
@@ -27,6 +33,7 @@ class Object {
   uint32_t slot_ = 0;
   uint32_t serial_ = 0;
   bool destroying_ = false;
+  static inline uint64_t structureClock_ = 1;
 };
 
 namespace detail {

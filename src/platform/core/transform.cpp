@@ -228,6 +228,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   ++g_layoutClock;
+  Object::TouchStructure();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
@@ -281,6 +282,7 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int i) {
   if (!parent_) return;
   auto& s = parent_->children_;
+  Object::TouchStructure();
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   i = std::clamp(i, 0, int(s.size()));
   s.insert(s.begin() + i, this);

@@ -275,11 +275,15 @@ Component* World::AttachLoaded(GameObject* go, const TypeInfo* type) {
 }
 
 void World::SetLoadedState(GameObject* go, bool activeSelf, int layer) {
+  Object::TouchStructure();
   go->activeSelf_ = activeSelf;
   go->SetLayer(layer);
 }
 
-void World::SetLoadedEnabled(Behaviour* b, bool enabled) { b->enabled_ = enabled; }
+void World::SetLoadedEnabled(Behaviour* b, bool enabled) {
+  Object::TouchStructure();
+  b->enabled_ = enabled;
+}
 
 void World::Discard(const std::vector<GameObject*>& objects) {
   // Frees only these: what the frame destroyed before waits for its end.
@@ -346,6 +350,7 @@ void World::OnHierarchyActivityChanged(GameObject* go, bool nowActive) {
 }
 
 void World::SetActive(GameObject* go, bool active) {
+  if (go->activeSelf_ != active) Object::TouchStructure();
   if (go->activeSelf_ == active || go->IsDestroying()) {
     go->activeSelf_ = active;
     return;
@@ -358,6 +363,7 @@ void World::SetActive(GameObject* go, bool active) {
 
 void World::SetEnabled(Behaviour* b, bool enabled) {
   if (b->enabled_ == enabled) return;
+  Object::TouchStructure();
   b->enabled_ = enabled;
   if (b->IsDestroying() || !b->awoken_ || !b->gameObject_->activeInHierarchy()) return;
   if (enabled)
@@ -372,6 +378,7 @@ void World::SetEnabled(Behaviour* b, bool enabled) {
 void World::MarkDestroying(Component* c) {
   if (c->destroying_) return;
   FireDisable(c);
+  Object::TouchStructure();
   c->destroying_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutinesOf(b);
 }
@@ -380,6 +387,7 @@ void World::MarkDestroying(GameObject* go) {
   if (go->destroying_) return;
   // By index and over a copy: OnDisable may add components or move children.
   for (size_t i = 0; i < go->components_.size(); ++i) MarkDestroying(go->components_[i].get());
+  Object::TouchStructure();
   go->destroying_ = true;
   auto kids = go->transform_->children();
   for (Transform* t : kids) {
@@ -436,6 +444,7 @@ void World::ProcessDestroyQueue() {
     // since Destroy get their OnDisable and go with it. True if anything was new.
     std::function<bool(GameObject*)> collect = [&](GameObject* go) {
       bool grew = freeObjects.insert(go).second;
+      Object::TouchStructure();
       go->destroying_ = true;
       for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();

@@ -19,14 +19,25 @@
 namespace eng::win {
 
 void DrawList::Clear() {
-  opaque.clear();
-  transparent.clear();
-  shadowCasters.clear();
+  for (auto* batches : {&opaque, &transparent, &shadowCasters}) {
+    for (DrawBatch& b : *batches) {
+      b.models.clear();
+      spareModels_.push_back(std::move(b.models));
+    }
+    batches->clear();
+  }
   particles.clear();
   lights.clear();
   sun = nullptr;
   shadows = false;
   stats = {};
+}
+
+std::vector<Matrix4x4> DrawList::TakeModels() {
+  if (spareModels_.empty()) return {};
+  std::vector<Matrix4x4> m = std::move(spareModels_.back());
+  spareModels_.pop_back();
+  return m;
 }
 
 // --- poses ---
@@ -235,6 +246,15 @@ bool IsTransparent(const Material* m) {
 
 int TriangleCount(const Mesh& m, int submesh) { return int(m.GetTriangles(submesh).size() / 3); }
 
+// A transform's world matrix from its parent's, as the draw list composes it
+// everywhere (the walk and a moved object alike), so both give the same bits.
+Matrix4x4 Compose(const Matrix4x4& parentWorld, const Transform* t) {
+  return parentWorld * glm::translate(Matrix4x4(1), t->localPosition()) * glm::mat4_cast(t->localRotation()) *
+         glm::scale(Matrix4x4(1), t->localScale());
+}
+
+bool SameBounds(const Bounds& a, const Bounds& b) { return a.center == b.center && a.extents == b.extents; }
+
 }  // namespace
 
 Matrix4x4 ViewMatrix(const Camera& camera) {
@@ -253,13 +273,163 @@ Matrix4x4 ProjectionMatrix(const Camera& camera, float aspect) {
   return glm::perspective(camera.fieldOfView * Mathf::Deg2Rad, aspect, n, f);
 }
 
+struct DrawListBuilder::Cache {
+  uint64_t structure = 0;  // the scene structure this was built for; 0 for none
+  uint32_t build = 0;      // counts builds: per-build marks compare with it
+
+  // A body's pose at this build, which everything below it draws with.
+  struct Body {
+    Transform* t;
+    Matrix4x4 world;
+    uint64_t version;
+    Matrix4x4 correction{1};  // drawn pose relative to the pose now
+    bool corrected = false;
+  };
+  // A drawn object in walk order: a mesh renderer, a terrain, or both.
+  struct Item {
+    GameObject* go;
+    Transform* t;
+    MeshRenderer* mr;  // or null
+    MeshFilter* mf;    // or null: then the renderer draws no mesh
+    TerrainCollider* tc;
+    int body;  // the nearest body at or above it, or -1
+    Matrix4x4 world;
+    uint64_t version;
+    // World bounds, good while the world matrix, mesh and mesh bounds stay.
+    bool boundsValid = false;
+    const Mesh* boundsMesh = nullptr;
+    Bounds meshBounds, worldBounds;
+    int slot = 0, slots = 0;   // its sub-meshes' batch keys in `slots`
+    uint32_t lodHidden = 0;    // the build a LOD group left it out of
+  };
+  // What one sub-mesh of an item was batched by last.
+  struct Slot {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    bool receive = false;
+    int key = -1, shadowKey = -1;
+  };
+  // A batch's identity, and its batch in the list being built.
+  struct Key {
+    BatchKey k;
+    uint32_t build = 0;
+    int batch = -1;
+    bool transparent = false;
+  };
+
+  std::vector<Body> bodies;
+  std::vector<Item> items;
+  std::vector<Slot> slots;
+  std::vector<Key> keys, shadowKeys;
+  std::unordered_map<BatchKey, int, BatchKeyHash> keyIndex, shadowIndex;
+  std::unordered_map<const Renderer*, int> itemOf;
+  std::vector<Light*> lights;
+  std::vector<LODGroup*> lodGroups;
+  // Reused scratch.
+  struct Walk {
+    GameObject* go;
+    Matrix4x4 parentWorld;
+    int body;
+  };
+  std::vector<Walk> stack;
+  std::vector<const Transform*> chain;
+  struct Far {
+    float d2;
+    DrawBatch b;
+  };
+  std::vector<Far> transparent;
+
+  void Rebuild();
+  Matrix4x4 WorldOf(const Transform* t);
+  // The key's place in `table`, added if new.
+  static int KeyOf(std::vector<Key>& table, std::unordered_map<BatchKey, int, BatchKeyHash>& index, const BatchKey& k);
+};
+
+DrawListBuilder::DrawListBuilder() : cache_(std::make_unique<Cache>()) {}
+DrawListBuilder::~DrawListBuilder() = default;
+
+void DrawListBuilder::Cache::Rebuild() {
+  structure = Object::structureVersion();
+  bodies.clear();
+  items.clear();
+  slots.clear();
+  keys.clear();
+  shadowKeys.clear();
+  keyIndex.clear();
+  shadowIndex.clear();
+  itemOf.clear();
+  // Lights and LOD groups in the world's order, as a search of the scene finds them.
+  lights = FindObjectsOfType<Light>();
+  lodGroups = FindObjectsOfType<LODGroup>();
+  // Down the hierarchy from the roots, so inactive subtrees are skipped whole.
+  stack.clear();
+  for (auto& holder : World::Get().objects()) {
+    GameObject* go = holder.get();
+    if (!go->transform()->parent()) stack.push_back({go, Matrix4x4(1), -1});
+  }
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    Walk w = stack.back();
+    stack.pop_back();
+    GameObject* go = w.go;
+    if (go->IsDestroying() || !go->activeSelf()) continue;
+    Transform* t = go->transform();
+    const Matrix4x4 world = Compose(w.parentWorld, t);
+    MeshRenderer* mr = nullptr;
+    MeshFilter* mf = nullptr;
+    TerrainCollider* tc = nullptr;
+    bool body = false;
+    for (auto& c : go->components()) {
+      const std::type_info& ty = typeid(*c);
+      if (ty == typeid(MeshRenderer)) mr = static_cast<MeshRenderer*>(c.get());
+      else if (ty == typeid(MeshFilter)) mf = static_cast<MeshFilter*>(c.get());
+      else if (ty == typeid(TerrainCollider)) tc = static_cast<TerrainCollider*>(c.get());
+      else if (ty == typeid(Rigidbody)) body = true;
+    }
+    int b = w.body;
+    if (body) {
+      b = int(bodies.size());
+      bodies.push_back({t, world, t->version()});
+    }
+    // A renderer draws a mesh only with a filter; on a terrain alone it
+    // gives the ground its material.
+    if (mr || tc) {
+      if (mr && mf) itemOf[mr] = int(items.size());
+      items.push_back({go, t, mr, mf, tc, b, world, t->version()});
+    }
+    const auto& kids = t->children();
+    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), world, b});
+  }
+}
+
+Matrix4x4 DrawListBuilder::Cache::WorldOf(const Transform* t) {
+  chain.clear();
+  for (const Transform* a = t; a; a = a->parent()) chain.push_back(a);
+  Matrix4x4 m(1);
+  for (auto a = chain.rbegin(); a != chain.rend(); ++a) m = Compose(m, *a);
+  return m;
+}
+
+int DrawListBuilder::Cache::KeyOf(std::vector<Key>& table, std::unordered_map<BatchKey, int, BatchKeyHash>& index,
+                                  const BatchKey& k) {
+  auto [it, fresh] = index.try_emplace(k, int(table.size()));
+  if (fresh) table.push_back({k});
+  return it->second;
+}
+
 void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
+  Cache& c = *cache_;
   out.Clear();
+  // A scene whose materials keep changing would grow the key tables without end.
+  const size_t room = 4 * c.items.size() + 4096;
+  if (c.structure != Object::structureVersion() || c.keys.size() > room || c.slots.size() > room) c.Rebuild();
+  const uint32_t build = ++c.build;
+
   // The sun: the scene's chosen one, else the first directional light on.
   const Light* sun = RenderSettings::sun.get();
   if (sun && !sun->isActiveAndEnabled()) sun = nullptr;
   const Vector3 eye = camera.transform()->position();
-  for (Light* l : FindObjectsOfType<Light>()) {
+  for (Light* l : c.lights) {
     if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
     if (l->type == LightType::Directional) {
       if (!sun) sun = l;
@@ -267,10 +437,10 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     }
     if (l->type != LightType::Spot && l->type != LightType::Point) continue;
     const Vector3 p = l->transform()->position();
-    const Color c = l->color;
+    const Color col = l->color;
     const float cosHalf = l->type == LightType::Spot ? std::cos(Mathf::Deg2Rad * l->spotAngle * 0.5f) : -2.0f;
-    out.lights.push_back({p, l->transform()->forward(), Vector3(c.r, c.g, c.b) * l->intensity, std::max(0.01f, l->range),
-                          cosHalf});
+    out.lights.push_back({p, l->transform()->forward(), Vector3(col.r, col.g, col.b) * l->intensity,
+                          std::max(0.01f, l->range), cosHalf});
   }
   std::sort(out.lights.begin(), out.lights.end(), [&](const LocalLight& a, const LocalLight& b) {
     return Vec3::Distance(a.position, eye) < Vec3::Distance(b.position, eye);
@@ -287,8 +457,7 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
   const float tanHalf = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
 
   // Renderers a LOD group leaves out at this distance.
-  std::unordered_set<const Renderer*> lodHidden;
-  for (LODGroup* g : FindObjectsOfType<LODGroup>()) {
+  for (LODGroup* g : c.lodGroups) {
     if (!g->isActiveAndEnabled() || g->lodCount() == 0) continue;
     int pick = g->forcedLOD();
     if (pick < 0 || pick >= g->lodCount()) {
@@ -305,21 +474,29 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     for (int i = 0; i < g->lodCount(); ++i)
       if (i != pick)
         for (auto& r : g->GetLODs()[size_t(i)].renderers)
-          if (r) lodHidden.insert(r.get());
+          if (auto at = c.itemOf.find(r.get()); r && at != c.itemOf.end()) c.items[size_t(at->second)].lodHidden = build;
   }
 
-  std::unordered_map<BatchKey, size_t, BatchKeyHash> opaqueAt, shadowAt;
-  auto add = [&](std::vector<DrawBatch>& list, std::unordered_map<BatchKey, size_t, BatchKeyHash>& at,
-                 const BatchKey& k, const Matrix4x4& model) {
-    auto [it, fresh] = at.try_emplace(k, list.size());
-    if (fresh) list.push_back({k.mesh, k.submesh, k.material, k.receive, {}});
-    list[it->second].models.push_back(model);
+  auto add = [&](std::vector<DrawBatch>& list, Cache::Key& key, const Matrix4x4& model) {
+    if (key.build != build) {
+      key.build = build;
+      key.batch = -1;
+    }
+    if (key.batch < 0) {
+      key.batch = int(list.size());
+      list.push_back({key.k.mesh, key.k.submesh, key.k.material, key.k.receive, out.TakeModels()});
+    }
+    list[size_t(key.batch)].models.push_back(model);
   };
-  struct Far {
-    float d2;
-    DrawBatch b;
+  auto transparentOf = [&](Cache::Key& key) {
+    if (key.build != build) {
+      key.build = build;
+      key.batch = -1;
+      key.transparent = IsTransparent(key.k.material);
+    }
+    return key.transparent;
   };
-  std::vector<Far> transparent;
+  c.transparent.clear();
 
   // Camera::CanSee with the planes worked out once for the frame.
   const Vector3 camFwd = camera.transform()->forward();
@@ -331,8 +508,10 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     if (d - glm::length(b.extents) > lim) return false;
     return Camera::TestPlanesAABB(planes, b);
   };
-  auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model, bool mayCast = true) {
-    const Bounds wb = mesh->bounds().Transformed(model);
+  // One renderer (or terrain tile); `keyOf(s)` and `shadowKeyOf(s)` give its
+  // sub-meshes' batch keys, asked for only when the sub-mesh is drawn or cast.
+  auto submit = [&](GameObject* go, const Mesh* mesh, const Renderer* r, const Matrix4x4& model, const Bounds& wb,
+                    bool mayCast, auto&& keyOf, auto&& shadowKeyOf) {
     const int layer = go->layer();
     const bool drawn = !r || r->shadowCastingMode != ShadowCastingMode::ShadowsOnly;
     const bool seen = drawn && Visible(wb, layer);
@@ -344,90 +523,110 @@ void DrawListBuilder::Build(const Camera& camera, float alpha, DrawList& out) {
     if (!seen && !casts) return;
     const int subs = std::max(1, mesh->subMeshCount());
     for (int s = 0; s < subs; ++s) {
-      const Material* mat = nullptr;
-      if (r && !r->sharedMaterials.empty())
-        mat = r->sharedMaterials[size_t(std::min(s, int(r->sharedMaterials.size()) - 1))].get();
-      if (!r) mat = terrainMaterial.get();
-      BatchKey k{mesh, s, mat, !r || r->receiveShadows};
+      Cache::Key& key = keyOf(s);
+      const bool clear = !transparentOf(key);
       if (seen) {
-        if (IsTransparent(mat)) {
-          DrawBatch b{mesh, s, mat, k.receive, {model}};
+        if (!clear) {
+          DrawBatch b{mesh, s, key.k.material, key.k.receive, out.TakeModels()};
+          b.models.push_back(model);
           Vector3 d = wb.center - camPos;
-          transparent.push_back({glm::dot(d, d), std::move(b)});
+          c.transparent.push_back({glm::dot(d, d), std::move(b)});
         } else {
-          add(out.opaque, opaqueAt, k, model);
+          add(out.opaque, key, model);
         }
         out.stats.triangles += TriangleCount(*mesh, s);
       }
-      if (casts && !IsTransparent(mat)) add(out.shadowCasters, shadowAt, {mesh, s, nullptr, false}, model);
+      if (casts && clear) add(out.shadowCasters, shadowKeyOf(s), model);
     }
   };
 
-  // Down the hierarchy from the roots, so inactive subtrees are skipped whole
-  // and world matrices and body corrections are built once per object.
-  struct Item {
-    GameObject* go;
-    Matrix4x4 parentWorld;
-    Matrix4x4 correction;  // drawn pose of the body above, relative to its pose now
-    bool corrected;
-  };
-  std::vector<Item> stack;
-  for (auto& holder : World::Get().objects()) {
-    GameObject* go = holder.get();
-    if (!go->transform()->parent()) stack.push_back({go, Matrix4x4(1), Matrix4x4(1), false});
-  }
-  std::reverse(stack.begin(), stack.end());
-  while (!stack.empty()) {
-    Item it = stack.back();
-    stack.pop_back();
-    GameObject* go = it.go;
-    if (go->IsDestroying() || !go->activeSelf()) continue;
-    const Transform* t = go->transform();
-    const Matrix4x4 world = it.parentWorld * glm::translate(Matrix4x4(1), t->localPosition()) *
-                            glm::mat4_cast(t->localRotation()) * glm::scale(Matrix4x4(1), t->localScale());
-    MeshRenderer* mr = nullptr;
-    MeshFilter* mf = nullptr;
-    TerrainCollider* tc = nullptr;
-    bool body = false;
-    for (auto& c : go->components()) {
-      const std::type_info& ty = typeid(*c);
-      if (ty == typeid(MeshRenderer)) mr = static_cast<MeshRenderer*>(c.get());
-      else if (ty == typeid(MeshFilter)) mf = static_cast<MeshFilter*>(c.get());
-      else if (ty == typeid(TerrainCollider)) tc = static_cast<TerrainCollider*>(c.get());
-      else if (ty == typeid(Rigidbody)) body = true;
+  // Bodies drawn between their last two steps; what hangs below follows.
+  for (Cache::Body& b : c.bodies) {
+    if (const uint64_t v = b.t->version(); v != b.version) {
+      b.world = c.WorldOf(b.t);
+      b.version = v;
     }
-    Matrix4x4 correction = it.correction;
-    bool corrected = it.corrected;
-    if (body && poses) {
-      // The pose history's own answer for the body; its children follow it.
-      Matrix4x4 drawn = poses->WorldMatrix(t, alpha);
-      if (drawn != world) {
-        correction = drawn * glm::inverse(world);
-        corrected = true;
-      } else {
-        corrected = false;
+    b.corrected = false;
+    if (poses) {
+      const Matrix4x4 drawn = poses->WorldMatrix(b.t, alpha);
+      if (drawn != b.world) {
+        b.correction = drawn * glm::inverse(b.world);
+        b.corrected = true;
       }
     }
-    const Matrix4x4 model = corrected ? correction * world : world;
-    if (mr && mr->enabled() && !lodHidden.count(mr)) {
-      const Mesh* mesh = mf ? mf->sharedMesh.get() : nullptr;
-      if (mesh && !mesh->vertices.empty()) submit(go, mesh, mr, model);
+  }
+
+  for (Cache::Item& it : c.items) {
+    if (const uint64_t v = it.t->version(); v != it.version) {
+      it.world = c.WorldOf(it.t);
+      it.version = v;
+      it.boundsValid = false;
     }
-    if (terrain && tc && tc->enabled())
-      if (const auto* tiles = terrain->Get(*tc)) {
+    const Cache::Body* body = it.body >= 0 ? &c.bodies[size_t(it.body)] : nullptr;
+    const bool corrected = body && body->corrected;
+    if (it.mr && it.mf && it.mr->enabled() && it.lodHidden != build) {
+      const Mesh* mesh = it.mf->sharedMesh.get();
+      if (mesh && !mesh->vertices.empty()) {
+        const Matrix4x4 model = corrected ? body->correction * it.world : it.world;
+        if (corrected || !it.boundsValid || it.boundsMesh != mesh || !SameBounds(it.meshBounds, mesh->bounds())) {
+          it.worldBounds = mesh->bounds().Transformed(model);
+          it.boundsMesh = mesh;
+          it.meshBounds = mesh->bounds();
+          it.boundsValid = !corrected;
+        }
+        const MeshRenderer* r = it.mr;
+        const int subs = std::max(1, mesh->subMeshCount());
+        if (it.slots != subs) {
+          it.slot = int(c.slots.size());
+          it.slots = subs;
+          c.slots.resize(c.slots.size() + size_t(subs));
+        }
+        auto slotOf = [&](int s) -> Cache::Slot& {
+          Cache::Slot& sl = c.slots[size_t(it.slot + s)];
+          const auto& mats = r->sharedMaterials;
+          const Material* mat = mats.empty() ? nullptr : mats[size_t(std::min(s, int(mats.size()) - 1))].get();
+          if (sl.mesh != mesh || sl.material != mat || sl.receive != r->receiveShadows) {
+            const int key = Cache::KeyOf(c.keys, c.keyIndex, {mesh, s, mat, r->receiveShadows});
+            const int shadowKey = Cache::KeyOf(c.shadowKeys, c.shadowIndex, {mesh, s, nullptr, false});
+            sl = {mesh, mat, r->receiveShadows, key, shadowKey};
+          }
+          return sl;
+        };
+        submit(
+            it.go, mesh, r, model, it.worldBounds, true,
+            [&](int s) -> Cache::Key& { return c.keys[size_t(slotOf(s).key)]; },
+            [&](int s) -> Cache::Key& { return c.shadowKeys[size_t(slotOf(s).shadowKey)]; });
+      }
+    }
+    if (terrain && it.tc && it.tc->enabled())
+      if (const auto* tiles = terrain->Get(*it.tc)) {
         // A renderer on the terrain's object gives its surface material
         // (its own mesh, if it has one, was drawn above). Grids stand upright.
-        const Renderer* r = mr && mr->enabled() ? mr : nullptr;
+        const Renderer* r = it.mr && it.mr->enabled() ? it.mr : nullptr;
+        const Material* mat = r ? (r->sharedMaterials.empty() ? nullptr : r->sharedMaterials[0].get())
+                                : terrainMaterial.get();
+        const bool receive = !r || r->receiveShadows;
         // Ground does not shadow itself: at a low sun its coarse grid would
         // streak the hills with acne, and the hills are lit by the ambient anyway.
-        const Matrix4x4 at = glm::translate(Matrix4x4(1), Vector3(world[3]));
-        for (const auto& tile : *tiles) submit(go, tile.get(), r, at, false);
+        const Matrix4x4 at = glm::translate(Matrix4x4(1), Vector3(it.world[3]));
+        for (const auto& tile : *tiles) {
+          const Mesh* mesh = tile.get();
+          const Bounds wb = mesh->bounds().Transformed(at);
+          auto keyOf = [&](int s) -> Cache::Key& {
+            const Material* m = r && !r->sharedMaterials.empty()
+                                    ? r->sharedMaterials[size_t(std::min(s, int(r->sharedMaterials.size()) - 1))].get()
+                                    : mat;
+            return c.keys[size_t(Cache::KeyOf(c.keys, c.keyIndex, {mesh, s, m, receive}))];
+          };
+          auto shadowKeyOf = [&](int s) -> Cache::Key& {
+            return c.shadowKeys[size_t(Cache::KeyOf(c.shadowKeys, c.shadowIndex, {mesh, s, nullptr, false}))];
+          };
+          submit(it.go, mesh, r, at, wb, false, keyOf, shadowKeyOf);
+        }
       }
-    const auto& kids = t->children();
-    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back({(*k)->gameObject(), world, correction, corrected});
   }
-  std::sort(transparent.begin(), transparent.end(), [](const Far& a, const Far& b) { return a.d2 > b.d2; });
-  for (auto& f : transparent) out.transparent.push_back(std::move(f.b));
+  std::sort(c.transparent.begin(), c.transparent.end(), [](const Cache::Far& a, const Cache::Far& b) { return a.d2 > b.d2; });
+  for (auto& f : c.transparent) out.transparent.push_back(std::move(f.b));
   if (particles) particles->Append(out.particles);
   out.stats.drawCalls = int(out.opaque.size() + out.transparent.size() + (out.shadows ? out.shadowCasters.size() : 0)) +
                         (out.particles.empty() ? 0 : 1);

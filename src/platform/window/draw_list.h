@@ -61,7 +61,13 @@ struct DrawList {
   bool shadows = false;
   float shadowDistance = 0;
   DrawStats stats;
+  // Empties the list; the batches' instance arrays are kept for the next
+  // build, so a steady scene allocates nothing per frame.
   void Clear();
+  std::vector<Matrix4x4> TakeModels();
+
+ private:
+  std::vector<std::vector<Matrix4x4>> spareModels_;
 };
 
 // Bodies are drawn between their last two physics poses, so a car moving at
@@ -130,7 +136,16 @@ class ParticleVisuals {
   std::unordered_map<const void*, Sys> systems_;
 };
 
+// Keeps what the scene draws between frames (renderers in walk order, their
+// world matrices, bounds and batches) and walks the hierarchy again only when
+// its structure changes (Object::structureVersion()); moves, meshes and
+// materials are read every frame.
 struct DrawListBuilder {
+  DrawListBuilder();
+  ~DrawListBuilder();
+  DrawListBuilder(const DrawListBuilder&) = delete;
+  DrawListBuilder& operator=(const DrawListBuilder&) = delete;
+
   PoseHistory* poses = nullptr;
   TerrainMeshes* terrain = nullptr;
   const ParticleVisuals* particles = nullptr;
@@ -138,6 +153,10 @@ struct DrawListBuilder {
   std::shared_ptr<Material> terrainMaterial;
   // Everything `camera` sees; poses drawn at `alpha`.
   void Build(const Camera& camera, float alpha, DrawList& out);
+
+ private:
+  struct Cache;
+  std::unique_ptr<Cache> cache_;
 };
 
 // The projection the renderer uses for a camera (GL clip space, left-handed
