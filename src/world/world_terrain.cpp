@@ -40,8 +40,9 @@ bool WorldTerrain::Load(std::string& error) {
   // rounding); a sample outside it, or not a number, is a damaged file.
   const float slack = (info.maxHeight - info.minHeight) * 1e-4f;
   const float lo = info.minHeight - slack, hi = info.maxHeight + slack;
-  for (float v : *h)
-    if (!(v >= lo && v <= hi)) return error = heightmap + ".f32: a height is outside the sidecar's range", false;
+  bool outside = false;  // one pass without a branch, which the compiler vectorises
+  for (float v : *h) outside |= !(v >= lo && v <= hi);
+  if (outside) return error = heightmap + ".f32: a height is outside the sidecar's range", false;
   if (auto* tc = gameObject()->GetComponent<eng::TerrainCollider>()) {
     if (!tc->SetHeights(size, size, res, h)) return error = "the terrain collider refused the heights", false;
   }

@@ -30,6 +30,13 @@ TEST(SoundGen, ReproducesTheCommittedClips) {
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
     EXPECT_EQ(rateA, soundgen::kRate);
+    // A clip's length is read from its pages at load; it must be the decoded one.
+    int probedRate = 0, probedChannels = 0;
+    size_t frames = 0;
+    ASSERT_TRUE(eng::ProbeVorbis(committed, probedRate, probedChannels, frames));
+    EXPECT_EQ(frames, a.size());
+    EXPECT_EQ(probedRate, rateA);
+    EXPECT_EQ(probedChannels, 1);
     // Encoders may round differently from build to build; the sound must not.
     double diff = 0, level = 0;
     for (size_t i = 0; i < a.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_out.h"
+#include "platform/audio/vorbis_decode.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/log/log.h"
@@ -69,6 +70,29 @@ TEST_F(AudioModel, ClipLengthsComeFromJsonOrTheWaveHeader) {
   EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Neg"));
   EXPECT_TRUE(cap.Contains("length", LogLevel::Error));
   EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Missing"));
+}
+
+// A compressed clip knows its length at once and holds only its file until
+// something plays it; the samples it then decodes are the file's.
+TEST_F(AudioModel, AnOggClipDecodesWhenFirstPlayed) {
+  std::string ogg;
+  ASSERT_TRUE(ReadFileBytes(OFFROAD_SOURCE_DIR "/assets/resources/Story/Ufo1.ogg", ogg));
+  Write("resources/Sfx/Ufo.ogg", ogg);
+  Write("resources/Sfx/Junk.ogg", "OggS and nothing a decoder can read");
+  std::vector<int16_t> pcm;
+  int rate = 0, channels = 0;
+  ASSERT_TRUE(DecodeVorbis(ogg, pcm, rate, channels));
+  auto clip = Resources::Load<AudioClip>("Sfx/Ufo");
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frequency, rate);
+  EXPECT_EQ(clip->channels, channels);
+  EXPECT_FLOAT_EQ(clip->length, float(double(pcm.size() / size_t(channels)) / double(rate)));
+  EXPECT_TRUE(clip->samples.empty()) << "nothing played it yet";
+  ASSERT_TRUE(clip->HasSamples());
+  EXPECT_EQ(clip->samples, pcm);
+  Log::Capture cap;
+  EXPECT_FALSE(Resources::Load<AudioClip>("Sfx/Junk"));
+  EXPECT_TRUE(cap.Contains("Junk.ogg: not an Ogg Vorbis file", LogLevel::Error));
 }
 
 TEST_F(AudioModel, PlayHeadAdvancesInRealTimeAndEnds) {

@@ -1,6 +1,8 @@
 // Rigid bodies, colliders, queries, contacts and joints on the real Bullet world.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <unistd.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/install.h"
 #include "platform/physics/joints.h"
@@ -542,6 +545,14 @@ TEST_F(PhysicsTest, HeightfieldHitsMatchTheGridAndGiveUv) {
   EXPECT_NEAR(tc->SampleHeight({-25, 0, 0}), 2, 1e-5f);
   EXPECT_FALSE(Physics::Raycast({0, -10, 0}, {0, 1, 0}, hit)) << "from below";
   EXPECT_FALSE(tc->SetHeights(100, 100, 3, {1, 2, 3})) << "wrong count is refused";
+  // A grid holding a sample that is not a number (or is infinite) is not
+  // built at all: Bullet would give rays and contacts through it no meaning.
+  for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+    Log::Capture cap;
+    ASSERT_TRUE(tc->SetHeights(100, 100, 3, {0, 4, 0, 0, bad, 0, 0, 4, 0}));
+    EXPECT_FALSE(Physics::Raycast({-25, 50, 10}, {0, -1, 0}, hit)) << bad;
+    EXPECT_TRUE(cap.Contains("a height is not a finite number", LogLevel::Error)) << bad;
+  }
 
   auto* gen = GameObject::Create("gen")->AddComponent<TerrainCollider>();
   gen->transform()->SetPosition({200, 0, 0});

@@ -1,6 +1,7 @@
 #include "platform/audio/audio.h"
 
 #include "platform/audio/audio_out.h"
+#include "platform/audio/vorbis_decode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +38,32 @@ ENG_STATIC_RESET(ResetAudioStatics);
 AudioClip::~AudioClip() { AudioOut::ForgetClip(this); }
 
 void AudioClip::SetSamples(std::vector<int16_t> s, int rate, int channelCount) {
+  std::string().swap(vorbis_);
   samples = std::move(s);
   frequency = std::max(1, rate);
   channels = std::max(1, channelCount);
   length = float(double(samples.size() / size_t(channels)) / double(frequency));
+}
+
+void AudioClip::SetVorbis(std::string file, int rate, int channelCount, size_t frames) {
+  samples.clear();
+  vorbis_ = std::move(file);
+  frequency = std::max(1, rate);
+  channels = std::max(1, channelCount);
+  length = float(double(frames) / double(frequency));
+}
+
+bool AudioClip::HasSamples() {
+  if (!vorbis_.empty()) {
+    std::vector<int16_t> pcm;
+    int rate = 0, channelCount = 0;
+    if (DecodeVorbis(vorbis_, pcm, rate, channelCount) && rate == frequency && channelCount == channels)
+      samples = std::move(pcm);
+    else
+      Log::Error("AudioClip '" + name + "': its Ogg Vorbis data does not decode; it plays silent");
+    std::string().swap(vorbis_);
+  }
+  return !samples.empty();
 }
 
 // --- mixer -------------------------------------------------------------------

@@ -26,10 +26,20 @@ class AudioClip : public Resource {
   float length = 0;  // seconds
   int frequency = 44100;
   int channels = 1;
-  // Interleaved 16-bit samples; empty for a silent clip.
+  // Interleaved 16-bit samples; empty for a silent clip, and for a
+  // compressed one until HasSamples() decodes it.
   std::vector<int16_t> samples;
   // Sets the samples and the length that follows from them.
   void SetSamples(std::vector<int16_t> s, int rate, int channelCount);
+  // Keeps an Ogg Vorbis file of known rate, channels and length as it is;
+  // the samples are decoded the first time something plays the clip, so a
+  // run that plays no sound neither decodes nor holds them.
+  void SetVorbis(std::string file, int rate, int channelCount, size_t frames);
+  // True when the clip has samples to play, decoding a kept file first.
+  bool HasSamples();
+
+ private:
+  std::string vorbis_;
 };
 
 class AudioMixer;

@@ -367,7 +367,7 @@ void AudioOut::Update(float dt) {
   for (AudioSource* s : AudioSource::All()) {
     if (s->IsDestroying()) continue;
     const bool held = s->isPaused() || (AudioListener::pause && !s->ignoreListenerPause);
-    const bool want = s->playing_ && s->delay_ <= 0 && s->clip && !s->clip->samples.empty();
+    const bool want = s->playing_ && s->delay_ <= 0 && s->clip && s->clip->HasSamples();
     auto it = o.voices.find(s);
     if (!want && it == o.voices.end() && s->newOneShots_.empty()) continue;
     Voice& v = o.voices[s];
@@ -397,7 +397,7 @@ void AudioOut::Update(float dt) {
     // A seek on a playing source moves the model's play-head only: jumping
     // the sound every frame would click.
     for (auto& [clip, scale] : s->newOneShots_) {
-      if (!clip || clip->samples.empty()) continue;
+      if (!clip || !clip->HasSamples()) continue;
       ALuint src = 0;
       alGenSources(1, &src);
       alSourcei(src, AL_BUFFER, ALint(BufferOf(*clip)));

@@ -94,13 +94,13 @@ std::shared_ptr<Resource> LoadClip(const std::string& path, std::string& error) 
       return nullptr;
     }
     int channels = 0, rate = 0;
-    std::vector<int16_t> pcm;
-    if (!DecodeVorbis(bytes, pcm, rate, channels)) {
+    size_t frames = 0;
+    if (!ProbeVorbis(bytes, rate, channels, frames)) {
       error = ogg + ": not an Ogg Vorbis file of one or two channels";
       return nullptr;
     }
     auto c = std::make_shared<AudioClip>();
-    c->SetSamples(std::move(pcm), rate, channels);
+    c->SetVorbis(std::move(bytes), rate, channels, frames);
     c->name = name;
     return c;
   }

@@ -188,11 +188,14 @@ const TerrainCollider::HeightArray& TerrainCollider::SharedEffectiveHeights() co
                  " heights for a grid of " + std::to_string(res) + " x " + std::to_string(res));
       return effective_;
     }
-    for (float h : given)
-      if (!std::isfinite(h)) {
-        Log::Error("TerrainCollider on '" + gameObject()->name + "': a height is not a finite number");
-        return effective_;
-      }
+    // x - x is 0 for every finite x and NaN for the rest; without a branch
+    // the compiler vectorises the pass over a large grid.
+    bool infinite = false;
+    for (float h : given) infinite |= !(h - h == 0.0f);
+    if (infinite) {
+      Log::Error("TerrainCollider on '" + gameObject()->name + "': a height is not a finite number");
+      return effective_;
+    }
     // A grid set by code is shared as it is; one from the scene is small.
     effective_ = given_ ? given_ : std::make_shared<const std::vector<float>>(heights_);
     return effective_;
