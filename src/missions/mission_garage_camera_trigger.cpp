@@ -11,6 +11,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "player_car/camera_changer.h"
@@ -45,10 +46,38 @@ void SetButtonsShown(bool shown) {
     if (b && b->activeSelf() != shown) b->SetActive(shown);
 }
 
+// Hides a mission point with its parts switched back on; true when it is
+// the story finale's destination.
+bool PutAway(eng::GameObject* point) {
+  point->SetActive(false);
+  bool finale = false;
+  for (auto& c : point->components()) {
+    if (auto* r = dynamic_cast<eng::Renderer*>(c.get())) r->SetEnabled(true);
+    if (auto* col = dynamic_cast<eng::Collider*>(c.get())) col->SetEnabled(true);
+    if (auto* s = dynamic_cast<MissionStartPoint*>(c.get())) s->SetEnabled(true);
+    if (auto* d = dynamic_cast<MissionDestination*>(c.get())) {
+      d->SetEnabled(true);
+      finale = d->missionId == story::kStoryFinale;
+    }
+  }
+  ShowChild(point, "TutorialPanel6Trigger", true);
+  ShowChild(point, "MapIndicator", true);
+  return finale;
+}
+
 }  // namespace
 
 void MissionGarageCameraTrigger::Awake() { obj = this; }
 void MissionGarageCameraTrigger::OnEnable() { obj = this; }
+
+void MissionGarageCameraTrigger::UseGarage(const MissionGarageEntryPoint* entry) {
+  if (!entry || (obj && obj->missionGarageEntryPoint.get() == entry)) return;
+  for (MissionGarageCameraTrigger* t : eng::FindObjectsOfType<MissionGarageCameraTrigger>(true))
+    if (t->missionGarageEntryPoint.get() == entry) {
+      obj = t;
+      return;
+    }
+}
 
 bool MissionGarageCameraTrigger::IsGarageCameraFlowActive() const {
   return missionGarageEntryPoint && missionGarageEntryPoint->garageOpened;
@@ -152,22 +181,12 @@ void MissionGarageCameraTrigger::OnTriggerExit(eng::Collider* other) {
           door && !door->GetCurrentAnimatorStateInfo(0).IsName("IdleClosedDoor"))
         door->SetTrigger("CloseDoor");
       if (SoundController::obj) SoundController::obj->PlayGarageDoorClose();
-      // The point goes back to being a mission point the map and the next
+      // The points go back to being mission points the map and the next
       // mission can show again.
-      eng::GameObject* point = garage->gameObject();
-      point->SetActive(false);
-      bool finale = false;
-      for (auto& c : point->components()) {
-        if (auto* r = dynamic_cast<eng::Renderer*>(c.get())) r->SetEnabled(true);
-        if (auto* col = dynamic_cast<eng::Collider*>(c.get())) col->SetEnabled(true);
-        if (auto* s = dynamic_cast<MissionStartPoint*>(c.get())) s->SetEnabled(true);
-        if (auto* d = dynamic_cast<MissionDestination*>(c.get())) {
-          d->SetEnabled(true);
-          finale = d->missionId == story::kStoryFinale;
-        }
-      }
-      ShowChild(point, "TutorialPanel6Trigger", true);
-      ShowChild(point, "MapIndicator", true);
+      bool finale = PutAway(garage->gameObject());
+      for (auto& d : garage->drivenOutDestinations)
+        if (d) finale = PutAway(d.get()) || finale;
+      garage->drivenOutDestinations.clear();
       if (finale && MissionsController::obj) MissionsController::obj->StartUpdatePointsRoutine();
       garage->garageOpened = false;
       garage->needToCloseGarage = false;

@@ -40,6 +40,9 @@ class MissionGarageCameraTrigger : public eng::Behaviour {
   // The garage has been opened for the car to drive in or out.
   bool IsGarageCameraFlowActive() const;
   void TryShowPoliceUfoAgentTutorial();
+  // Makes the volume of that garage the one the story uses now (each garage
+  // has its own; the mission engine picks by the story's progress).
+  static void UseGarage(const MissionGarageEntryPoint* entry);
 
   template <class V>
   void Visit(V& v) {

@@ -11,6 +11,9 @@ class Collider;
 
 namespace offroad {
 
+// A mission garage door's collider on or off, with the panel drawn on it.
+void SetDoorShut(eng::Collider* door, bool shut);
+
 class MissionGarageDoorPolice : public eng::Behaviour {
  public:
   static inline eng::Ref<MissionGarageDoorPolice> obj;

@@ -1,5 +1,7 @@
 #include "missions/mission_garage_door_vinnie.h"
 
+#include "missions/mission_garage_door_police.h"
+
 #include "platform/anim/animator.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
@@ -13,12 +15,8 @@ ENG_STATIC_RESET([] { MissionGarageDoorVinnie::obj = nullptr; });
 
 void MissionGarageDoorVinnie::Awake() { obj = this; }
 
-void MissionGarageDoorVinnie::ActivateCollider() {
-  if (doorCollider) doorCollider->SetEnabled(true);
-}
+void MissionGarageDoorVinnie::ActivateCollider() { SetDoorShut(doorCollider.get(), true); }
 
-void MissionGarageDoorVinnie::DeactivateCollider() {
-  if (doorCollider) doorCollider->SetEnabled(false);
-}
+void MissionGarageDoorVinnie::DeactivateCollider() { SetDoorShut(doorCollider.get(), false); }
 
 }  // namespace offroad

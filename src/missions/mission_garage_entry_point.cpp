@@ -7,6 +7,7 @@
 #include "missions/story.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/transform.h"
@@ -52,14 +53,14 @@ void MissionGarageEntryPoint::DoorTrigger(const char* trigger, const char* unles
   if (!DoorIs(unlessState)) missionGarageDoorAnimator->SetTrigger(trigger);
 }
 
-void MissionGarageEntryPoint::Update() {
-  if (!needToSpawnCar) return;
-  needToSpawnCar = false;
-  StartRoutine(WaitToCloseDoor());
+MissionGarageCameraTrigger* MissionGarageEntryPoint::Trigger() const {
+  for (MissionGarageCameraTrigger* t : eng::FindObjectsOfType<MissionGarageCameraTrigger>(true))
+    if (t->missionGarageEntryPoint.get() == this) return t;
+  return MissionGarageCameraTrigger::obj.get();
 }
 
 void MissionGarageEntryPoint::CloseGarage(bool changeToMissionCar) {
-  MissionGarageCameraTrigger* trigger = MissionGarageCameraTrigger::obj.get();
+  MissionGarageCameraTrigger* trigger = Trigger();
   if (trigger) {
     trigger->RefreshCurrentVehicleCameraChanger();
     if (CabinView(trigger)) {
@@ -91,19 +92,29 @@ void MissionGarageEntryPoint::CloseGarage(bool changeToMissionCar) {
       place->transform()->SetEulerAngles(pointToSpawnCar->eulerAngles());
     }
   if (pointToSaveCar) SaveCarState::Save(pointToSaveCar.get(), 0, vc ? vc->fuel.amount : keys::FuelLevel.Get(), false);
-  StartRoutine(WaitToCloseDoor());
+  // The point this garage sits on is hidden once a car has left it, and a
+  // later story step closes it again: the wait belongs to no object, so it
+  // runs however the point stands.
+  doorWatch_.Stop();
+  doorWatch_ = eng::StartGlobalRoutine(WaitToCloseDoor());
 }
 
 eng::Routine MissionGarageEntryPoint::WaitToCloseDoor() {
-  co_await eng::Seconds(kDoorCheckInterval);
-  // The car is never swapped in front of an open door.
-  if (!missionGarageDoorAnimator || DoorIs(kClosed)) ChangeCar();
-  else needToSpawnCar = true;
+  const eng::Ref<MissionGarageEntryPoint> self = this;
+  for (;;) {
+    co_await eng::Seconds(kDoorCheckInterval);
+    if (!self) co_return;
+    // The car is never swapped in front of an open door.
+    if (!self->missionGarageDoorAnimator || self->DoorIs(kClosed)) break;
+    self->needToSpawnCar = true;
+  }
+  self->needToSpawnCar = false;
+  self->ChangeCar();
 }
 
 void MissionGarageEntryPoint::ChangeCar() {
   if (SpawnCar::obj) SpawnCar::obj->SpawnCarAtPosition();
-  if (MissionGarageCameraTrigger* t = MissionGarageCameraTrigger::obj.get()) t->RefreshCurrentVehicleCameraChanger();
+  if (MissionGarageCameraTrigger* t = Trigger()) t->RefreshCurrentVehicleCameraChanger();
   if (VehicleController* vc = PlayerVehicle()) {
     keys::FuelLevel.Set(vc->fuel.capacity);
     vc->fuel.amount = vc->fuel.capacity;
@@ -118,8 +129,13 @@ void MissionGarageEntryPoint::OpenGarage(bool drivingOut) {
   if (!drivingOut) return;
 
   if (MissionsController* mc = MissionsController::obj.get()) {
-    for (int id : kDrivenOutSteps)
-      if (mc->IsMissionActive(id) && keys::LastCheckPointOnMission.Get(id) == 2) mc->CompleteMission(id);
+    for (int id : kDrivenOutSteps) {
+      if (!mc->IsMissionActive(id) || keys::LastCheckPointOnMission.Get(id) != 2) continue;
+      const Mission* m = mc->GetMission(id);
+      if (m && m->destinationPoint && m->destinationPoint.get() != gameObject())
+        drivenOutDestinations.push_back(m->destinationPoint);
+      mc->CompleteMission(id);
+    }
     if (!mc->activeMissionsIds.empty()) {
       const int first = mc->activeMissionsIds.front();
       const Mission* m = mc->GetMission(first);
@@ -129,7 +145,7 @@ void MissionGarageEntryPoint::OpenGarage(bool drivingOut) {
   }
   if (GameUIManager::obj) Show(GameUIManager::obj->MobileControls.get(), true);
   needToCloseGarage = true;
-  MissionGarageCameraTrigger* trigger = MissionGarageCameraTrigger::obj.get();
+  MissionGarageCameraTrigger* trigger = Trigger();
   if (trigger) {
     trigger->RefreshCurrentVehicleCameraChanger();
     if (CabinView(trigger)) trigger->RestoreCurrentVehicleCamera();

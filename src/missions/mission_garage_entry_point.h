@@ -6,12 +6,16 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
+#include <vector>
+
 namespace eng {
 class Animator;
 class Transform;
 }  // namespace eng
 
 namespace offroad {
+
+class MissionGarageCameraTrigger;
 
 class MissionGarageEntryPoint : public eng::Behaviour {
  public:
@@ -23,12 +27,16 @@ class MissionGarageEntryPoint : public eng::Behaviour {
   bool needToSpawnCar = false;     // the door was not closed yet: look again
   bool needToCloseGarage = false;  // close the door once the car has left
 
-  void Update() override;
+  // The story steps completed here by driving out whose destinations are
+  // other points than this one: put away with it once the car has left.
+  std::vector<eng::Ref<eng::GameObject>> drivenOutDestinations;
 
   void CloseGarage(bool changeToMissionCar);
   void OpenGarage(bool drivingOut);
   void ChangeCar();
   eng::Routine WaitToCloseDoor();
+  // The camera volume of this garage, else the one the story uses now.
+  MissionGarageCameraTrigger* Trigger() const;
 
   template <class V>
   void Visit(V& v) {
@@ -48,6 +56,7 @@ class MissionGarageEntryPoint : public eng::Behaviour {
   bool DoorIs(const char* state) const;
   void DoorTrigger(const char* trigger, const char* unlessState);
   bool warnedNoDoor_ = false;
+  eng::RoutineHandle doorWatch_;
 };
 
 }  // namespace offroad

@@ -306,7 +306,20 @@ void MissionsController::RecreateUfo() {
   if (eng::Transform* alien = u->transform()->Find("AlienParent")) eng::Destroy(alien->gameObject());
 }
 
+void MissionsController::UseStoryGarage() {
+  // The police garage serves the police story's first mission; every later
+  // step and Vinnie's missions use Vinnie's garage.
+  const Mission* police = GetMission(kPoliceStory);
+  const Mission* haul = GetMission(kUfoHaul);
+  if (police && police->available && keys::VinnieUnlocked.Get() == 0) {
+    MissionGarageCameraTrigger::UseGarage(GarageOn(police->startPoint));
+  } else if (haul && !haul->checkPoints.empty()) {
+    MissionGarageCameraTrigger::UseGarage(GarageOn(haul->checkPoints[0]));
+  }
+}
+
 void MissionsController::UpdateAllStartPoints() {
+  UseStoryGarage();
   for (int pass = 0; pass < 64; ++pass) {
     // 1. A test drive hides every offer and does nothing else.
     if (mission_links::TestDriveActive()) {

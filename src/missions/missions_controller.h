@@ -111,6 +111,7 @@ class MissionsController : public eng::Behaviour {
   void ConfigureCheckPoint(int m, int i);
   void ResumePoints(int id);
   void RecreateUfo();
+  void UseStoryGarage();
   void OpenMissionGarage(bool vinnie);
   void SaveMissionsData();
   MissionCheckPoint* CheckPointOf(int m, int i) const;

@@ -161,6 +161,23 @@ TEST(MissionGarage, ADoorThatNeverShutsNeverSwapsTheCar) {
   EXPECT_FALSE(g.entry->garageOpened);
 }
 
+TEST(MissionGarage, AGarageOnAPointHiddenAfterAnEarlierStepStillSwapsTheCar) {
+  // The point a garage sits on is put away once a car has left it; a later
+  // story step closing that garage again must still get its car.
+  Garage g;
+  ASSERT_TRUE(g.w.loaded);
+  SpawnCar* sc = SpawnCar::obj.get();
+  sc->SpawnCarAtPosition();
+  g.w.Frames(2);
+  eng::GameObject* own = sc->createdCar.get();
+  g.entry->gameObject()->SetActive(false);
+  g.entry->CloseGarage(true);
+  g.Run(2.1);
+  EXPECT_NE(sc->createdCar.get(), own);
+  EXPECT_TRUE(g.entry->garageOpened);
+  EXPECT_FALSE(g.entry->needToSpawnCar);
+}
+
 TEST(MissionGarage, DrivingOutCompletesTheStoryStepsWithProgressTwoThenAFirstVinnieMission) {
   struct Row {
     const char* what;
@@ -259,6 +276,47 @@ TEST(MissionGarageCamera, InsideTheOpenedGarageTheGarageCameraTakesOverAndLeavin
   EXPECT_TRUE(point->transform()->Find("TutorialPanel6Trigger")->gameObject()->activeSelf());
   v.w.Frames(1);
   EXPECT_TRUE(v.DoorIs("Close") || v.DoorIs("IdleClosedDoor"));
+}
+
+TEST(MissionGarageCamera, LeavingPutsAwayTheDestinationsOfTheStepsCompletedInside) {
+  Volume v;
+  ASSERT_TRUE(v.w.loaded);
+  eng::GameObject* dest = eng::GameObject::Create("StoryDestination");
+  auto* d = dest->AddComponent<MissionDestination>();
+  d->SetEnabled(false);
+  v.mc->missions[64].destinationPoint = dest;
+  v.Activate(64, 2);
+  v.entry->OpenGarage(true);
+  EXPECT_FALSE(v.mc->missions[64].available);
+  EXPECT_TRUE(dest->activeSelf()) << "put away only once the car has left";
+  v.trigger->OnTriggerExit(v.collider);
+  EXPECT_FALSE(dest->activeSelf());
+  EXPECT_TRUE(d->enabled());
+  EXPECT_TRUE(v.entry->drivenOutDestinations.empty());
+}
+
+TEST(MissionGarageCamera, EachGarageHasItsVolumeAndTheStoryPicksTheOneInUse) {
+  Volume v;
+  ASSERT_TRUE(v.w.loaded);
+  eng::GameObject* other = eng::GameObject::Create("OtherGarage");
+  auto* otherEntry = other->AddComponent<MissionGarageEntryPoint>();
+  eng::GameObject* otherVolume = eng::GameObject::Create("OtherVolume");
+  auto* otherTrigger = otherVolume->AddComponent<MissionGarageCameraTrigger>();
+  otherTrigger->missionGarageEntryPoint = otherEntry;
+  EXPECT_EQ(MissionGarageCameraTrigger::obj.get(), otherTrigger) << "the last one enabled";
+  EXPECT_EQ(otherEntry->Trigger(), otherTrigger);
+  EXPECT_EQ(v.entry->Trigger(), v.trigger) << "a garage reaches its own volume whichever is in use";
+  MissionGarageCameraTrigger::UseGarage(v.entry);
+  EXPECT_EQ(MissionGarageCameraTrigger::obj.get(), v.trigger);
+  // The engine: the police story's start point holds the police garage while
+  // that mission is open; then the first haul's checkpoint 0 holds Vinnie's.
+  v.mc->missions[64].startPoint = other;
+  v.mc->missions[65].checkPoints = {v.entry->gameObject()};
+  v.mc->UpdateAllStartPoints();
+  EXPECT_EQ(MissionGarageCameraTrigger::obj.get(), otherTrigger);
+  v.mc->missions[64].available = false;
+  v.mc->UpdateAllStartPoints();
+  EXPECT_EQ(MissionGarageCameraTrigger::obj.get(), v.trigger);
 }
 
 TEST(MissionGarageCamera, LeavingAClosedGarageOnlyClearsTheLightsFlag) {

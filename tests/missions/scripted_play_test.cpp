@@ -71,5 +71,22 @@ TEST(MissionsScript, AStartAfterQuittingAtTheFirstCheckPointResumesAtTheNext) {
   EXPECT_EQ(Int(Dump(out), "LastCheckPointOnMission2"), 1);
 }
 
+TEST(MissionsScript, VinniesGarageSwapsInTheTowTruckAndTakesItBackAtTheDropOff) {
+  const fs::path data = eng::testing::FreshDir("vinnie-garage");
+  int rc = -1;
+  const std::string out = RunGame(Args(data, "vinnie-garage.txt") + " --dt 0.05 --load-store " OFFROAD_SOURCE_DIR
+                                                                       "/assets/scripts/vinnie-garage.json --dump-store",
+                                  rc);
+  ASSERT_EQ(rc, 0) << out;
+  const size_t accepted = out.find("missions: mission 42 accepted");
+  const size_t truck = out.find("car spawned: MissionCars/TowTruck", accepted);
+  const size_t passed = out.find("missions: mission 42 checkpoint 0 passed", truck);
+  const size_t own = out.find("car spawned: Cars/Hatchback", passed);
+  const size_t completed = out.find("missions: mission 42 completed: +", own);
+  EXPECT_NE(completed, std::string::npos) << out;
+  const nlohmann::json dump = Dump(out);
+  EXPECT_EQ(Int(dump, "MissionCar"), 0);
+}
+
 }  // namespace
 }  // namespace offroad
