@@ -198,6 +198,8 @@ struct Playback {
   std::vector<Held> held;
   std::vector<int> failed;  // lines not carried out, in the order they failed
   bool quit = false;
+  double readySince = -1;  // when the lines before a '+' line were all carried out
+  bool lastWasDrive = false;
   DrivePilot pilot;
   std::function<bool(float, float, std::string&)> teleport;
   bool done() const { return next >= actions.size() && held.empty() && !pilot.busy(); }
@@ -213,7 +215,20 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
     }
   }
   while (pb.next < pb.actions.size() && pb.actions[pb.next].at <= now + 1e-9) {
+    // A '+0' drive right after a drive joins its queue, so a route is driven through.
+    const ScriptAction& head = pb.actions[pb.next];
+    const bool joinsRoute = head.kind == ScriptAction::Kind::DriveTo && head.after == 0 && pb.lastWasDrive;
+    if (head.relative && !joinsRoute) {
+      if (pb.pilot.busy() || !pb.held.empty()) {
+        pb.readySince = -1;
+        return;
+      }
+      if (pb.readySince < 0) pb.readySince = now;
+      if (now + 1e-9 < pb.readySince + head.after) return;
+    }
+    pb.readySince = -1;
     const ScriptAction& a = pb.actions[pb.next++];
+    pb.lastWasDrive = a.kind == ScriptAction::Kind::DriveTo;
     if (a.kind == ScriptAction::Kind::Quit) {
       Log::Info("script line " + std::to_string(a.line) + ": quit");
       pb.quit = true;

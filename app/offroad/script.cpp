@@ -152,7 +152,9 @@ std::span<const ScriptVerb> ScriptVerbs() { return kVerbs; }
 std::string ScriptHelp() {
   std::string out =
       "Script (--script FILE): one action per line, '<seconds> <action> <arguments>', at a time in\n"
-      "seconds of the simulated clock; blank lines and lines starting with '#' are skipped. An object\n"
+      "seconds of the simulated clock, or '+<seconds>': that long after every line before it was\n"
+      "carried out (drives arrived, holds released; a '+0' drive-to right after a drive-to joins its route);\n"
+      "blank lines and lines starting with '#' are skipped. An object\n"
       "path starts at a root object's name (Canvas/StartScreen/PlayButton). A malformed line, or a\n"
       "target that is missing, ambiguous, hidden or not interactable, is reported with its line number\n"
       "and the rest of the script goes on; the run ends when the script has ended, or at --frames.\n"
@@ -180,7 +182,14 @@ std::vector<ScriptAction> ParseScript(std::string_view text, std::vector<ScriptE
     auto fail = [&](const std::string& why) { errors.push_back({lineNo, why}); };
     ScriptAction a;
     a.line = lineNo;
-    if (!ParseNumber(words[0], a.at) || a.at < 0) {
+    if (words[0][0] == '+') {
+      if (!ParseNumber(words[0].substr(1), a.after) || a.after < 0) {
+        fail("expected seconds after '+', got '" + words[0] + "'");
+        continue;
+      }
+      a.relative = true;
+      a.at = actions.empty() ? 0 : actions.back().at;
+    } else if (!ParseNumber(words[0], a.at) || a.at < 0) {
       fail("expected a time in seconds, got '" + words[0] + "'");
       continue;
     }

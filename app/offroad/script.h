@@ -23,6 +23,10 @@ struct ScriptAction {
   float dx = 0, dy = 0;  // drag offset, pixels (x right, y down)
   bool fromGiven = false;
   float fromX = 0, fromY = 0;  // drag start inside the target, pixels from its top left
+  // "+<seconds>": due that long after the lines before it were carried out
+  // (drives arrived, holds released); `at` is then the earlier line's time.
+  bool relative = false;
+  double after = 0;
 };
 
 struct ScriptError {

@@ -102,6 +102,20 @@ TEST(Script, DragTakesAnOffsetInPixelsAndATime) {
   EXPECT_EQ(errors[4].line, 7);
 }
 
+TEST(Script, PlusTimesFollowTheLineBeforeInFileOrder) {
+  std::vector<ScriptError> errors;
+  auto actions = ParseScript("4 drive-to 1 2\n+0 drive-to 3 4\n+2.5 tap A\n+x tap B\n+-1 tap C\n", errors);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_FALSE(actions[0].relative);
+  EXPECT_TRUE(actions[1].relative);
+  EXPECT_DOUBLE_EQ(actions[1].at, 4);
+  EXPECT_EQ(actions[2].target, "A");
+  EXPECT_DOUBLE_EQ(actions[2].after, 2.5);
+  EXPECT_DOUBLE_EQ(actions[2].at, 4);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].line, 4);
+}
+
 TEST(Options, RejectsBadValues) {
   struct Case {
     std::vector<const char*> args;
@@ -240,6 +254,24 @@ TEST(Binary, DriveToWithoutACarIsNotCarriedOut) {
   std::string out = RunBinary("--headless --strict --scene RunCounter --data-dir " + dir.path.string() + " --script " + script, rc, true);
   EXPECT_EQ(rc, 3) << out;
   EXPECT_NE(out.find("no player's car"), std::string::npos) << out;
+}
+
+TEST(Binary, APlusLineWaitsForTheDriveBeforeIt) {
+  // Drives of a route with '+0' are driven through; the quit waits for the
+  // car to have arrived, then the time given.
+  RunDir dir("plus");
+  const std::string script = (dir.path / "plus.txt").string();
+  std::ofstream(script) << "0.5 tap Canvas/StartScreen/PlayButton\n1 drive-to 0 -130 30\n+0 drive-to 0 -145 20\n"
+                           "+1.5 quit\n";
+  int rc = -1;
+  const std::string out = RunBinary("--headless --strict --data-dir " + dir.path.string() + " --load-store " +
+                                        OFFROAD_SOURCE_DIR "/assets/scripts/missions.json --script " + script,
+                                    rc, true);
+  EXPECT_EQ(rc, 0) << out;
+  const size_t first = out.find("drive-to 0.0 -130.0: arrived");
+  const size_t second = out.find("drive-to 0.0 -145.0: arrived", first);
+  const size_t quit = out.find("script line 4: quit", second);
+  EXPECT_NE(quit, std::string::npos) << out;
 }
 
 // The README's commands, as written there (from the repository's root, with
