@@ -176,6 +176,23 @@ std::vector<float> Thud(float f0, float f1, float decay, float click, uint32_t s
   return s;
 }
 
+std::vector<float> Explosion() {
+  // A deep boom with a crack on top, then the rumble of debris dying away.
+  auto s = Thud(75, 32, 0.5f, 1.8f, 140, 2.6f);
+  Biquad low;
+  low.LowPass(900, 0.7f, R);
+  Rng rng(141);
+  std::vector<float> rumble(Len(2.6f));
+  for (size_t i = 0; i < rumble.size(); ++i) {
+    const float t = float(i) / R;
+    rumble[i] = std::exp(-t / 0.7f) * (1 - std::exp(-t / 0.01f)) * low.Run(rng.Signed());
+  }
+  MixInto(s, rumble, 0, 1.4f);
+  Edges(s, 16, Len(0.1f));
+  Normalize(s, 0.9f);
+  return s;
+}
+
 std::vector<float> GearShift() {
   // The lever's clack and the box's low knock a moment later.
   auto s = Thud(140, 70, 0.05f, 0.8f, 21, 0.3f);
@@ -857,6 +874,7 @@ std::vector<ClipSpec> Build() {
   // The story.
   add("Story/Ufo1", UfoHum);
   add("Story/Ufo2", UfoWarble);
+  add("Story/Explosion", Explosion);
   for (int a = 1; a <= 4; ++a) add("Story/Alien" + std::to_string(a), [a] { return Alien(uint32_t(130 + a), 3 + a); });
   // Ambience.
   add("Ambience/Birds", Birds);

@@ -1,5 +1,7 @@
 #include "ownership/fuel_controller.h"
 
+#include "missions/ufo_controller.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -81,7 +83,7 @@ void StopNoFuelSound() {}
 
 namespace gas_station {
 
-bool UfoChaseRuns() { return eng::GameObject::Find("UfoController") != nullptr; }
+bool UfoChaseRuns() { return UfoController::obj && UfoController::obj->gameObject()->activeInHierarchy(); }
 }  // namespace gas_station
 
 FuelBand BandOf(float p) {
