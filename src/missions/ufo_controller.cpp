@@ -33,7 +33,13 @@ void UfoController::Awake() {
 }
 
 void UfoController::OnEnable() {
-  if (ufoDistanceSlider) Show(ufoDistanceSlider->gameObject(), true);
+  ShowDistance(true);
+}
+
+// The bar and its figure go together: a distance without its bar reads as nothing.
+void UfoController::ShowDistance(bool shown) {
+  if (ufoDistanceSlider) Show(ufoDistanceSlider->gameObject(), shown);
+  if (distanceText) Show(distanceText->gameObject(), shown);
 }
 
 void UfoController::FlyBabyFly() {
@@ -115,7 +121,7 @@ void UfoController::Crash() {
       if (auto* a = mgr->cutscene2->GetComponent<eng::Animator>()) a->SetEnabled(true);
   }
   ufo_story::HideMinimap();
-  if (ufoDistanceSlider) Show(ufoDistanceSlider->gameObject(), false);
+  ShowDistance(false);
   gameObject()->SetActive(false);
 }
 

@@ -66,6 +66,7 @@ class UfoController : public eng::Behaviour {
   eng::Routine Flight();
   void Crash();
   void ShowTryAgain();
+  void ShowDistance(bool shown);
   bool lightsFetched_ = false;
 };
 
