@@ -117,7 +117,8 @@ TEST(OpenWorld, GameSceneHasEveryVenueOnceWithItsTrigger) {
   // Every prop of a kind shares its kind's one shape.
   eng::Physics::SyncTransforms();
   EXPECT_GT(GameObject::FindGameObjectsWithTag("Tree").size(), 1000u);
-  EXPECT_LE(eng::Physics::SharedShapeCount(), 14u) << "four prop kinds, the borders and a few venue boxes (the car service's paired walls)";
+  EXPECT_LE(eng::Physics::SharedShapeCount(), 20u)
+      << "four prop kinds, the borders and a few venue boxes (the car service's and the mission garages' paired walls)";
   ASSERT_TRUE(GameTime::obj) << "the world brings its day clock";
   // The world's sky and sun are the scene's, and the clock blends the sky.
   ASSERT_TRUE(eng::RenderSettings::skybox);
