@@ -12,13 +12,14 @@
 #include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/alloc_counter.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace {
 
 void LoadScene(benchmark::State& state, const char* scene) {
   eng::ResetAllStatics();
   eng::World::Get().Reset();
-  eng::InstallPhysics();
+  offroad::InstallDriving();
   eng::Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!eng::World::Get().LoadSceneList(&error) || !eng::World::Get().LoadSceneNow(scene, &error))

@@ -28,6 +28,7 @@
 #include "platform/physics/rigidbody.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/wheel_controller.h"
+#include "vehicle/wheel_ray_pass.h"
 
 #if __has_include(<btBulletDynamicsCommon.h>)
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -109,7 +110,7 @@ class Fleet {
   Fleet(int n, bool singleRay) {
     eng::ResetAllStatics();
     eng::World::Get().Reset();
-    eng::InstallPhysics();
+    offroad::InstallDriving();
     eng::World::Get().lockstep = true;
     eng::Time::fixedDeltaTime = kDt;
     eng::Random::InitState(1);

@@ -24,6 +24,7 @@
 #include "platform/render/settings.h"
 #include "platform/window/draw_list.h"
 #include "platform/window/window.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace {
 using namespace eng;
@@ -42,7 +43,7 @@ bool LoadGame(benchmark::State& state) {
   ResetAllStatics();
   World::Get().Reset();
   // The game scene's cars and world need their physics, as in the game.
-  InstallPhysics();
+  offroad::InstallDriving();
   Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!World::Get().LoadSceneList(&error) || !World::Get().LoadSceneNow("Game", &error)) {

@@ -21,13 +21,14 @@
 #include "world/runner_hooks.h"
 #include "world/traffic_component.h"
 #include "world/world_terrain.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace {
 
 bool Load(benchmark::State& state, const char* scene) {
   eng::ResetAllStatics();
   eng::World::Get().Reset();
-  eng::InstallPhysics();
+  offroad::InstallDriving();
   eng::Assets::SetRoot(OFFROAD_BENCH_ASSETS);
   std::string error;
   if (!eng::World::Get().LoadSceneList(&error) || !eng::World::Get().LoadSceneNow(scene, &error)) {

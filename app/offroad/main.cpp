@@ -5,6 +5,7 @@
 #include "platform/window/window.h"
 #include "player_car/player_car_host.h"
 #include "runner.h"
+#include "vehicle/wheel_ray_pass.h"
 #include "world/runner_hooks.h"
 #include "world/traffic_component.h"
 
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
     return true;
   };
   opt.teleport = offroad::TeleportPlayerCar;
+  // Every wheel's rays go out together before each fixed step (Run puts the
+  // physics in beside it).
+  offroad::InstallWheelRayPass();
   offroad::SetTrafficAllowed(opt.traffic == 1 || (opt.traffic == -1 && opt.script.empty()));
   if (opt.headless) return offroad::runner::Run(opt);
   std::string why;

@@ -1,9 +1,6 @@
 #include "vehicle/wheel_controller.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -12,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace offroad {
 
@@ -19,48 +17,12 @@ using eng::Log;
 
 namespace {
 constexpr float kRad2Deg = 57.29578f;
-
-// Every wheel's rays of a physics step go out in one batch, cast when the
-// first wheel steps: one transform sync, one broadphase query per car, all
-// cars spread over the query workers. The world does not change between
-// the wheels of a step (bodies move in the physics step after them), so a
-// wheel whose rays are unchanged takes the batch's answers; one whose rays
-// changed (moved, retuned) casts its own.
-struct StepBatch {
-  // Handles: a wheel freed without OnDestroy (a world reset) reads as null.
-  std::vector<eng::Ref<WheelController>> wheels;
-  uint64_t step = 0;  // fixed-time bits of the step the batch was cast in
-  bool cast = false;
-  // The first `count` are this step's; the storage only grows, so a step
-  // writes each command once instead of building it and then overwriting it.
-  std::vector<eng::RaycastCommand> commands;
-  std::vector<eng::RaycastHit> hits;
-  size_t count = 0;
-  std::vector<uint32_t> groupSizes;
-};
-
-StepBatch& Batch() {
-  static StepBatch b;
-  return b;
-}
-
-uint64_t StepKey() { return std::bit_cast<uint64_t>(eng::Time::fixedTime); }
-
-bool SameFloats(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
-bool SameRay(const eng::RaycastCommand& a, const eng::RaycastCommand& b) {
-  return SameFloats(a.from, b.from) && SameFloats(a.direction, b.direction) &&
-         std::bit_cast<uint32_t>(a.distance) == std::bit_cast<uint32_t>(b.distance) && a.layerMask == b.layerMask &&
-         a.queryTriggerInteraction == b.queryTriggerInteraction && a.surfaceDetails == b.surfaceDetails;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void WheelController::Awake() {
-  Batch().wheels.push_back(this);
-  Batch().cast = false;
+  WheelRayPass::Get().Add(this);
   trans_ = transform();
   rayMask_ = ~(scanIgnoreLayers.value | (1 << 2));
   sFriction.initialForceCoefficient = sFriction.forceCoefficient;
@@ -155,11 +117,7 @@ void WheelController::InitializeScanParams() {
 }
 
 void WheelController::OnDestroy() {
-  auto& wheels = Batch().wheels;
-  wheels.erase(std::remove_if(wheels.begin(), wheels.end(),
-                              [this](const eng::Ref<WheelController>& w) { return !w || w.get() == this; }),
-               wheels.end());
-  Batch().cast = false;
+  WheelRayPass::Get().Remove(this);
   raycastCommands_.clear();
   raycastCommands_.shrink_to_fit();
   raycastHits_.clear();
@@ -292,51 +250,6 @@ size_t WheelController::RayCommands(eng::RaycastCommand* out) const {
   return n;
 }
 
-void WheelController::CastStepBatch() {
-  StepBatch& b = Batch();
-  b.step = StepKey();
-  b.cast = true;
-  b.count = 0;
-  b.groupSizes.clear();
-  const eng::Rigidbody* group = nullptr;
-  size_t live = 0;
-  for (const eng::Ref<WheelController>& ref : b.wheels) {
-    WheelController* w = ref.get();
-    if (!w) continue;
-    b.wheels[live++] = ref;
-    w->batchFirst_ = -1;
-    if (!w->initialized_ || !w->isActiveAndEnabled() || !w->parentRigidbody || w->parentRigidbody->IsSleeping())
-      continue;
-    const size_t at = b.count;
-    const size_t room = at + (w->singleRay ? 1 : w->wheelHits.size());
-    if (b.commands.size() < room) b.commands.resize(room);
-    const size_t n = w->RayCommands(b.commands.data() + at);
-    b.count = at + n;
-    w->batchFirst_ = static_cast<long long>(at);
-    // A car's wheels wake one after another: one group per car.
-    if (w->parentRigidbody == group)
-      b.groupSizes.back() += uint32_t(n);
-    else
-      b.groupSizes.push_back(uint32_t(n));
-    group = w->parentRigidbody;
-  }
-  b.wheels.resize(live);
-  if (b.hits.size() < b.count) b.hits.resize(b.count);
-  eng::Physics::RaycastGroups(std::span<const eng::RaycastCommand>(b.commands.data(), b.count), b.groupSizes,
-                              std::span<eng::RaycastHit>(b.hits.data(), b.count));
-}
-
-const eng::RaycastHit* WheelController::TakeBatchedHits(size_t n) {
-  StepBatch& b = Batch();
-  if (!b.cast || b.step != StepKey()) CastStepBatch();
-  if (batchFirst_ < 0 || size_t(batchFirst_) + n > b.count) return nullptr;
-  const size_t first = size_t(batchFirst_);
-  batchFirst_ = -1;  // once per step
-  for (size_t i = 0; i < n; ++i)
-    if (!SameRay(b.commands[first + i], raycastCommands_[i])) return nullptr;
-  return b.hits.data() + first;
-}
-
 void WheelController::HitUpdate() {
   const float r = wheel.tireRadius;
   const float T = spring.maxLength - spring.length;
@@ -346,8 +259,9 @@ void WheelController::HitUpdate() {
   offsetPrecalc_ = transformPosition_ - transformUp_ * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
   for (WheelHit& h : wheelHits) h.valid = false;
   const size_t n = RayCommands(raycastCommands_.data());
-  const eng::RaycastHit* hits = TakeBatchedHits(n);
+  const eng::RaycastHit* hits = WheelRayPass::Get().Take(*this, raycastCommands_.data(), n);
   if (!hits) {
+    WheelRayPass::Get().CountOwnCast();
     eng::Physics::RaycastBatch(std::span<const eng::RaycastCommand>(raycastCommands_.data(), n),
                                std::span<eng::RaycastHit>(raycastHits_.data(), n), int(n))
         .Complete();

@@ -292,14 +292,11 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
  private:
   void Initialize();
   void BuildRim();
+  friend class WheelRayPass;
   // This step's rays from the wheel's state as it stands, into `out` (room
-  // for every grid ray); returns how many.
+  // for RayCount()); returns how many.
   size_t RayCommands(eng::RaycastCommand* out) const;
-  // Casts every wheel's rays of this physics step in one batch.
-  static void CastStepBatch();
-  // This wheel's results in the step's batch when its rays there are the
-  // ones it casts now, else null. Valid until the next batch.
-  const eng::RaycastHit* TakeBatchedHits(size_t n);
+  size_t RayCount() const { return singleRay ? 1 : wheelHits.size(); }
   void HitUpdate();
   void CalculateAverageWheelHit();
   void SuspensionUpdate();
@@ -319,7 +316,7 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   // Persistent buffers of the batched scan, one slot per grid ray.
   std::vector<eng::RaycastCommand> raycastCommands_;
   std::vector<eng::RaycastHit> raycastHits_;
-  // Where this wheel's rays sit in the step's batch, -1 when not in it.
+  // Where this wheel's rays sit in the ray pass's batch, -1 when not in it.
   long long batchFirst_ = -1;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ui.h"
 #include "cloud/synchronization_manager.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace offroad::testing {
 
@@ -35,7 +36,7 @@ inline bool UntilFirstSync(eng::testing::ScopedWorld& sw, int maxFrames = 120) {
 
 inline bool LoadGameScene(std::string* error) {
   eng::Assets::SetRoot(std::string(OFFROAD_SOURCE_DIR) + "/assets");
-  eng::InstallPhysics();
+  offroad::InstallDriving();
   if (!eng::World::Get().LoadSceneList(error)) return false;
   return eng::World::Get().LoadSceneNow("Game", error);
 }

@@ -18,6 +18,7 @@
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/vehicle_host.h"
 #include "vehicle/wheel_controller.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace offroad::testing {
 
@@ -40,7 +41,8 @@ struct CarSpec {
   float frontAntiRoll = 0, rearAntiRoll = 0;
   bool abs = false, tcs = false;
   float maxLength = 0.3f;
-  // Ground: "flat", "slope" (20 degrees, falling along +z), "kerb" (10 cm at z = 6)
+  // Ground: "flat", "slope" (20 degrees, falling along +z), "kerb" (10 cm at
+  // z = 6), "bumps" (a 100 m height grid of half-metre cells, 5 cm sine bumps)
   std::string ground = "flat";
   eng::Vector3 position{0, 0.66f, 0};
   eng::Vector3 euler{0, 0, 0};
@@ -72,6 +74,10 @@ inline json CarScene(const CarSpec& s) {
     objs.push_back({{"id", 2}, {"name", "Ground"}, {"tag", "Tarmac"},
                     {"transform", {{"rotation", {20, 0, 0}}, {"position", {0, -0.5 * std::cos(0.349066), -0.5 * std::sin(0.349066)}}}},
                     {"components", {{{"type", "BoxCollider"}, {"size", {60, 1, 200}}}}}});
+  } else if (s.ground == "bumps") {
+    objs.push_back({{"id", 2}, {"name", "Ground"}, {"tag", "Tarmac"}, {"transform", {{"position", {-50, 0, -50}}}},
+                    {"components", {{{"type", "TerrainCollider"}, {"width", 100}, {"depth", 100}, {"resolution", 201},
+                                     {"generator", "Sine"}, {"amplitude", 0.05}, {"wavelength", 4}}}}});
   } else {
     // A flat height grid: rays meet its triangles exactly, where a ray
     // against a large box comes back a few millimetres off from step to step.
@@ -175,7 +181,8 @@ class CarWorld {
   void Seconds(float s) { sw.Frames(int(s / eng::Time::fixedDeltaTime + 0.5f)); }
   float Speed() const { return eng::Vec3::Magnitude(rb->velocity()); }
 
-  eng::testing::ScopedWorld sw{eng::InstallPhysics};
+  // Physics and the wheels' ray pass, as the game runs them.
+  eng::testing::ScopedWorld sw{InstallDriving};
   std::filesystem::path root_;
   bool loaded = false;
   eng::GameObject* go = nullptr;
