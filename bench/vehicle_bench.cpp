@@ -5,7 +5,11 @@
 // fixed number of frames after a fixed warm-up, on cars driving parallel
 // lanes with the same inputs, and refuses to report a figure unless every
 // car kept its wheels on the ground and stayed on the terrain. Heap
-// allocations are counted at the C allocator, so Bullet's own count too.
+// allocations are counted at the C allocator, so Bullet's own count too;
+// instructions (the calling thread's, so one worker only) where the kernel
+// lets the process count them. The ratio cases take frames of the game's
+// cars and of Bullet's in turn, in chunks, so a busy machine weighs on both
+// alike, and report the median ratio of the chunks with its spread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +19,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "bench_smoke.h"
 #include "platform/testing/alloc_counter.h"
@@ -56,6 +64,41 @@ constexpr int kWarmupFrames = 120;
 const int kMeasuredFrames = bench_smoke::Count(600);
 constexpr double kMinContactShare = 0.9;
 constexpr float kCruise = 8;  // m/s
+
+// User-space instructions retired by the calling thread, where perf_event is
+// allowed (not in every virtual machine or container).
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr a{};
+    a.type = PERF_TYPE_HARDWARE;
+    a.size = sizeof a;
+    a.config = PERF_COUNT_HW_INSTRUCTIONS;
+    a.exclude_kernel = 1;
+    a.exclude_hv = 1;
+    fd_ = int(syscall(SYS_perf_event_open, &a, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  long long Read() const {
+    long long v = 0;
+    return fd_ >= 0 && read(fd_, &v, sizeof v) == sizeof v ? v : 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 float LaneX(int i, int n) { return (float(i) - float(n - 1) / 2) * kLane; }
 
@@ -201,13 +244,16 @@ template <class F>
 void Measure(benchmark::State& state, F& fleet, int cars) {
   for (int i = 0; i < kWarmupFrames; ++i) fleet.Frame();
   Checks checks{static_cast<size_t>(cars)};
-  long long allocs = 0;
+  long long allocs = 0, instructions = 0;
   double seconds = 0;
+  const InstructionCounter counter;
   for (auto _ : state) {
     alloc_counter::Scope count;
+    const long long i0 = counter.Read();
     auto t0 = std::chrono::steady_clock::now();
     fleet.Frame();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    instructions += counter.Read() - i0;
     allocs += count.Stop();
     fleet.Check(checks);
   }
@@ -223,6 +269,8 @@ void Measure(benchmark::State& state, F& fleet, int cars) {
   state.counters["contact_min_%"] = checks.MinShare() * 100;
   state.counters["contact_mean_%"] = checks.MeanShare() * 100;
   state.counters["allocs_per_frame"] = double(allocs) / frames;
+  if (counter.ok() && eng::Physics::QueryWorkers() == 1)
+    state.counters["instr_per_car"] = double(instructions) / frames / cars;
 }
 
 // workers 0: the default pool (OFFROAD_WORKERS, else every core).
@@ -238,6 +286,14 @@ void BM_Vehicles(benchmark::State& state) {
 BENCHMARK(BM_Vehicles)
     ->ArgNames({"cars", "single", "workers"})
     ->ArgsProduct({{1, 10, 100}, {0, 1}, {1, 0}})
+    ->Iterations(kMeasuredFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+// How the grid cars' rays spread over the query workers.
+BENCHMARK(BM_Vehicles)
+    ->Name("BM_VehiclesWorkerScaling")
+    ->ArgNames({"cars", "single", "workers"})
+    ->ArgsProduct({{100}, {0}, {2, 4, 8}})
     ->Iterations(kMeasuredFrames)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -362,6 +418,76 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
   state.counters["workers"] = 1;
   state.SetLabel("Bullet, one ray per wheel");
 }
+// The game's cars against Bullet's raycast vehicle in one run: each
+// iteration is a chunk of frames of each fleet in turn, so load on the
+// machine weighs on both alike. Reports the median ratio per car of the
+// chunks and their spread (lowest, highest), in wall time and, with one
+// worker where perf_event is allowed, in instructions.
+void BM_RatioToBullet(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool single = state.range(1) != 0;
+  eng::Physics::SetQueryWorkers(int(state.range(2)));
+  Fleet ours(n, single);
+  BulletFleet reference(n);
+  for (int i = 0; i < kWarmupFrames; ++i) {
+    ours.Frame();
+    reference.Frame();
+  }
+  const int chunkFrames = bench_smoke::Count(40, 2);
+  Checks oursChecks{static_cast<size_t>(n)}, referenceChecks{static_cast<size_t>(n)};
+  const InstructionCounter counter;
+  std::vector<double> time, instructions;
+  double oursSeconds = 0;
+  long long oursFrames = 0;
+  for (auto _ : state) {
+    double seconds[2] = {};
+    long long counted[2] = {};
+    for (int side = 0; side < 2; ++side) {
+      const long long i0 = counter.Read();
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < chunkFrames; ++f) side == 0 ? ours.Frame() : reference.Frame();
+      seconds[side] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      counted[side] = counter.Read() - i0;
+    }
+    ours.Check(oursChecks);
+    reference.Check(referenceChecks);
+    oursSeconds += seconds[0];
+    oursFrames += chunkFrames;
+    time.push_back(seconds[0] / seconds[1]);
+    if (counted[1] > 0) instructions.push_back(double(counted[0]) / double(counted[1]));
+  }
+  for (const std::string& failure : {oursChecks.Failure(), referenceChecks.Failure()}) {
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+  }
+  state.counters["cars"] = n;
+  state.counters["workers"] = eng::Physics::QueryWorkers();
+  state.counters["time_ratio"] = Median(time);
+  state.counters["time_ratio_lo"] = *std::min_element(time.begin(), time.end());
+  state.counters["time_ratio_hi"] = *std::max_element(time.begin(), time.end());
+  state.counters["sim_s_per_s"] = double(oursFrames) * kDt / oursSeconds;
+  if (counter.ok() && !instructions.empty() && eng::Physics::QueryWorkers() == 1) {
+    state.counters["instr_ratio"] = Median(instructions);
+    state.counters["instr_ratio_lo"] = *std::min_element(instructions.begin(), instructions.end());
+    state.counters["instr_ratio_hi"] = *std::max_element(instructions.begin(), instructions.end());
+  }
+  state.SetLabel(single ? "single ray vs Bullet" : "grid 8x3 vs Bullet");
+}
+// The goals: one ray per wheel near Bullet's cost at 1, 10 and 100 cars on
+// one worker; the grid at 100 cars on every core.
+BENCHMARK(BM_RatioToBullet)
+    ->ArgNames({"cars", "single", "workers"})
+    ->Args({1, 1, 1})
+    ->Args({10, 1, 1})
+    ->Args({100, 1, 1})
+    ->Args({100, 0, 1})
+    ->Args({100, 0, 0})
+    ->Iterations(bench_smoke::Count(9, 2))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BulletRaycastVehicle)
     ->ArgNames({"cars"})
     ->Arg(1)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -193,6 +194,47 @@ TEST(HeightGridRay, AgreesWithBulletRayByRay) {
     std::printf("%s: %d rays, %d hits, %d differ, %d more through a sample\n", k.name, tally.rays, tally.hits,
                 tally.disagree, tally.atSample);
   }
+}
+
+// Cells read once for a group of rays give each ray, to the bit, what cells
+// read afresh give it: wheel lattices of parallel rays, tilted with the car,
+// and rays far apart that take the same cache slot in turn.
+TEST(HeightGridRay, CellsReadOnceForAGroupGiveEachRayTheSameHit) {
+  std::mt19937 rng(424242);
+  const btTransform turned(btQuaternion(btVector3(0.1f, 1, 0.05f).normalized(), 0.4f), btVector3(2, -0.5f, 1));
+  Terrain t(40, btVector3(1, 1, 1), turned, rng);
+  std::uniform_real_distribution<float> u(0, 1);
+  phys::GridCellCache cells;
+  int hits = 0, rays = 0;
+  for (int group = 0; group < 300; ++group) {
+    cells.Begin(t.grid, t.object.getWorldTransform());
+    const btVector3 down = btVector3(0.3f * (u(rng) - 0.5f), -1, 0.3f * (u(rng) - 0.5f)).normalized();
+    const btVector3 centre((u(rng) - 0.5f) * 40, 4 + 2 * u(rng), (u(rng) - 0.5f) * 40);
+    std::vector<std::pair<btVector3, btVector3>> lattice;
+    for (int k = 0; k < 24; ++k)
+      lattice.push_back({centre + btVector3(0.12f * float(k % 3), 0, 0.1f * float(k / 3)), down * (11 + 0.01f * float(k))});
+    // Eight cells away: the same slots, other cells.
+    for (int k = 0; k < 4; ++k) lattice.push_back({centre + btVector3(8.0f * float(k + 1), 0, 0), down * 12});
+    for (const auto& [from, along] : lattice) {
+      for (unsigned flags : {0u, unsigned(btTriangleRaycastCallback::kF_FilterBackfaces)}) {
+        const btVector3 to = from + along;
+        const btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
+        Closest fresh(from, to, flags), cached(from, to, flags);
+        RayTestHeightGrid(fromT, toT, &t.object, t.object.getWorldTransform(), t.grid, fresh);
+        RayTestHeightGrid(fromT, toT, &t.object, t.object.getWorldTransform(), t.grid, cached, &cells);
+        ++rays;
+        ASSERT_EQ(fresh.hasHit(), cached.hasHit()) << group;
+        if (!fresh.hasHit()) continue;
+        ++hits;
+        EXPECT_EQ(std::memcmp(&fresh.m_closestHitFraction, &cached.m_closestHitFraction, sizeof(btScalar)), 0);
+        EXPECT_EQ(std::memcmp(&fresh.m_hitNormalWorld, &cached.m_hitNormalWorld, 3 * sizeof(btScalar)), 0);
+        EXPECT_EQ(fresh.part, cached.part);
+        EXPECT_EQ(fresh.triangle, cached.triangle);
+        EXPECT_EQ(fresh.reports, cached.reports);
+      }
+    }
+  }
+  EXPECT_GT(hits, rays / 2);
 }
 
 // The query path uses the grid test on a terrain collider; its hits are

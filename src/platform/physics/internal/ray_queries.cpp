@@ -180,7 +180,7 @@ void RayBox(const btCollisionObject* o, const btBoxShape* box, const btTransform
 }
 
 void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& t,
-               const btTransform& fromT, const btTransform& toT, ClosestRay& cb) {
+               const btTransform& fromT, const btTransform& toT, ClosestRay& cb, RayScratch& sc) {
   if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
     RayBox(o, static_cast<const btBoxShape*>(shape), t, cb);
     return;
@@ -191,20 +191,27 @@ void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const 
     const ShapeHolder* h = s ? s->objectShape.get() : nullptr;
     if (h && h->shape.get() == shape && h->gridSize >= 2 &&
         h->heights && h->heights->size() == size_t(h->gridSize) * size_t(h->gridSize)) {
+      // A terrain stands still while a group is cast: its cells are read once
+      // for all the group's rays.
+      if (sc.cellsOf != o) {
+        sc.cells.Begin(HeightGrid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()}, t);
+        sc.cellsOf = o;
+      }
       const HeightGrid grid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
-      RayTestHeightGrid(fromT, toT, o, t, grid, cb);
+      RayTestHeightGrid(fromT, toT, o, t, grid, cb, &sc.cells);
       return;
     }
   }
   btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, t, cb);
 }
 
-void TestObject(const btCollisionObject* o, const btTransform& fromT, const btTransform& toT, ClosestRay& cb) {
+void TestObject(const btCollisionObject* o, const btTransform& fromT, const btTransform& toT, ClosestRay& cb,
+                RayScratch& sc) {
   const btCollisionShape* shape = o->getCollisionShape();
   const btTransform& t = o->getWorldTransform();
   if (!shape->isCompound()) {
     cb.child = -1;
-    TestShape(o, shape, t, fromT, toT, cb);
+    TestShape(o, shape, t, fromT, toT, cb, sc);
     return;
   }
   // Children one by one: Bullet's own walk of a compound allocates a stack.
@@ -217,7 +224,7 @@ void TestObject(const btCollisionObject* o, const btTransform& fromT, const btTr
     btScalar param = 1;
     if (!btRayAabb(cb.from, cb.to, lo, hi, param, normal)) continue;
     cb.child = i;
-    TestShape(o, child, ct, fromT, toT, cb);
+    TestShape(o, child, ct, fromT, toT, cb, sc);
   }
   cb.child = -1;
 }
@@ -258,6 +265,7 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
     any = true;
   }
   if (!any) return;
+  sc.cellsOf = nullptr;
   auto* bp = static_cast<btDbvtBroadphase*>(PhysicsWorld::Get().world()->getBroadphase());
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
   sc.candidates.clear();
@@ -298,7 +306,7 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
       btVector3 normal;
       if (!btRayAabb(cb.from, cb.to, c.aabbMin, c.aabbMax, param, normal)) continue;
       if (!shared && !ProxyWanted(c.object->getBroadphaseHandle(), r.mask, r.triggers)) continue;
-      TestObject(c.object, fromT, toT, cb);
+      TestObject(c.object, fromT, toT, cb, sc);
     }
     if (!cb.best) continue;
     RaycastHit& h = hits[i];

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/physics/internal/heightfield_ray.h"
 #include "platform/physics/internal/physics_world.h"
 
 namespace eng::phys {
@@ -46,6 +47,10 @@ struct RayScratch {
     btVector3 aabbMin, aabbMax;
   };
   std::vector<Candidate> candidates;
+  // The height grid cells the group's rays have read, and the terrain they
+  // came from (null: none yet this group).
+  GridCellCache cells;
+  const btCollisionObject* cellsOf = nullptr;
 };
 
 // Casts a group of rays with one broadphase query over their bounds and
