@@ -1,6 +1,7 @@
 #include "vehicle/wheel_controller.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -112,6 +113,7 @@ void WheelController::InitializeScanParams() {
       h.curvatureOffset = r * std::cos(h.angleForward);
     }
   }
+  ++scanVersion_;
   raycastCommands_.assign(wheelHits.size(), eng::RaycastCommand{});
   raycastHits_.assign(wheelHits.size(), eng::RaycastHit{});
 }
@@ -220,22 +222,44 @@ void WheelController::FixedUpdate() {
   UpdateForces();
 }
 
-size_t WheelController::RayCommands(eng::RaycastCommand* out) const {
+bool WheelController::RayInputs::operator==(const RayInputs& o) const {
+  static_assert(sizeof(RayInputs) == 26 * sizeof(float), "no padding to compare");
+  return std::memcmp(this, &o, sizeof(RayInputs)) == 0;
+}
+
+WheelController::RayInputs WheelController::RayInputsNow(const Vector3& position, const Quaternion& rotation) const {
+  RayInputs in;
+  in.position = position;
+  in.rotation = rotation;
+  in.up = wheel.up;
+  in.forward = wheel.forward;
+  in.right = wheel.right;
+  in.inside = wheel.inside;
+  in.springLength = spring.length;
+  in.maxLength = spring.maxLength;
+  in.radius = wheel.tireRadius;
+  in.rimOffset = wheel.rimOffset;
+  in.mask = rayMask_;
+  in.single = singleRay ? 1 : 0;
+  in.scan = scanVersion_;
+  return in;
+}
+
+size_t WheelController::RayCommands(const RayInputs& in, eng::RaycastCommand* out) const {
   // The same sums HitUpdate makes with the cached axes.
-  const Vector3 position = trans_->position();
-  const Vector3 up = trans_->rotation() * Vec3::up;
-  const float r = wheel.tireRadius;
-  const Vector3 wheelDown = -wheel.up;
-  const float reach = spring.maxLength - spring.length + 2.1f * r;
-  const Vector3 origin = position - up * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
-  if (singleRay) {
-    out[0] = eng::RaycastCommand{origin, wheelDown, reach + r, rayMask_, eng::QueryTriggerInteraction::Ignore, true};
+  const Vector3 up = in.rotation * Vec3::up;
+  const float r = in.radius;
+  const Vector3 wheelDown = -in.up;
+  const float reach = in.maxLength - in.springLength + 2.1f * r;
+  const Vector3 origin = in.position - up * in.springLength + in.up * r - in.inside * in.rimOffset;
+  if (in.single) {
+    out[0] = eng::RaycastCommand{origin, wheelDown, reach + r, in.mask, eng::QueryTriggerInteraction::Ignore, true};
     return 1;
   }
   // Field by field: a whole command built aside and copied in stalls on
-  // its own stores, and this runs for every ray of every wheel twice a step.
-  const Vector3 forward = wheel.forward, right = wheel.right;
-  const int32_t mask = rayMask_;
+  // its own stores.
+  const Vector3 forward = in.forward, right = in.right;
+  const int32_t mask = in.mask;
   const size_t n = wheelHits.size();
   for (size_t i = 0; i < n; ++i) {
     const WheelHit& h = wheelHits[i];
@@ -258,10 +282,14 @@ void WheelController::HitUpdate() {
   hasHit = false;
   offsetPrecalc_ = transformPosition_ - transformUp_ * spring.length + wheel.up * r - wheel.inside * wheel.rimOffset;
   for (WheelHit& h : wheelHits) h.valid = false;
-  const size_t n = RayCommands(raycastCommands_.data());
-  const eng::RaycastHit* hits = WheelRayPass::Get().Take(*this, raycastCommands_.data(), n);
+  // The ray pass's answers when this step's rays are the ones it cast,
+  // else the wheel's own, made and cast now.
+  const RayInputs now = RayInputsNow(transformPosition_, transformRotation_);
+  size_t n = RayCount();
+  const eng::RaycastHit* hits = WheelRayPass::Get().Take(*this, now, n);
   if (!hits) {
     WheelRayPass::Get().CountOwnCast();
+    n = RayCommands(now, raycastCommands_.data());
     eng::Physics::RaycastBatch(std::span<const eng::RaycastCommand>(raycastCommands_.data(), n),
                                std::span<eng::RaycastHit>(raycastHits_.data(), n), int(n))
         .Complete();

@@ -293,9 +293,21 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   void Initialize();
   void BuildRim();
   friend class WheelRayPass;
-  // This step's rays from the wheel's state as it stands, into `out` (room
-  // for RayCount()); returns how many.
-  size_t RayCommands(eng::RaycastCommand* out) const;
+  // Everything a step's rays are made from, so a wheel can tell that its
+  // rays are the ones the ray pass cast without making them again.
+  struct RayInputs {
+    Vector3 position{0, 0, 0};  // the controller's, in the world
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 up{0, 1, 0}, forward{0, 0, 1}, right{1, 0, 0}, inside{-1, 0, 0};  // the wheel's
+    float springLength = 0, maxLength = 0, radius = 0, rimOffset = 0;
+    int32_t mask = 0, single = 0;
+    uint32_t scan = 0;  // scanVersion_
+    // Bit for bit, so a NaN never passes for unchanged.
+    bool operator==(const RayInputs& o) const;
+  };
+  RayInputs RayInputsNow(const Vector3& position, const Quaternion& rotation) const;
+  // The rays made from `in`, into `out` (room for RayCount()); returns how many.
+  size_t RayCommands(const RayInputs& in, eng::RaycastCommand* out) const;
   size_t RayCount() const { return singleRay ? 1 : wheelHits.size(); }
   void HitUpdate();
   void CalculateAverageWheelHit();
@@ -316,8 +328,11 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   // Persistent buffers of the batched scan, one slot per grid ray.
   std::vector<eng::RaycastCommand> raycastCommands_;
   std::vector<eng::RaycastHit> raycastHits_;
-  // Where this wheel's rays sit in the ray pass's batch, -1 when not in it.
+  // Where this wheel's rays sit in the ray pass's batch, -1 when not in it,
+  // and what they were made from.
   long long batchFirst_ = -1;
+  RayInputs batchInputs_;
+  uint32_t scanVersion_ = 0;  // bumped whenever the grid is re-built
 };
 
 }  // namespace offroad

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <span>
 
 #include "platform/core/statics.h"
@@ -16,14 +15,6 @@ namespace offroad {
 namespace {
 
 uint64_t StepKey() { return std::bit_cast<uint64_t>(eng::Time::fixedTime); }
-
-bool SameFloats(const eng::Vector3& a, const eng::Vector3& b) { return std::memcmp(&a, &b, sizeof(eng::Vector3)) == 0; }
-
-bool SameRay(const eng::RaycastCommand& a, const eng::RaycastCommand& b) {
-  return SameFloats(a.from, b.from) && SameFloats(a.direction, b.direction) &&
-         std::bit_cast<uint32_t>(a.distance) == std::bit_cast<uint32_t>(b.distance) && a.layerMask == b.layerMask &&
-         a.queryTriggerInteraction == b.queryTriggerInteraction && a.surfaceDetails == b.surfaceDetails;
-}
 
 }  // namespace
 
@@ -62,7 +53,8 @@ void WheelRayPass::Run() {
     const size_t at = count_;
     const size_t room = at + w->RayCount();
     if (commands_.size() < room) commands_.resize(room);
-    const size_t n = w->RayCommands(commands_.data() + at);
+    w->batchInputs_ = w->RayInputsNow(w->trans_->position(), w->trans_->rotation());
+    const size_t n = w->RayCommands(w->batchInputs_, commands_.data() + at);
     count_ = at + n;
     w->batchFirst_ = static_cast<long long>(at);
     // A car's wheels wake one after another: one group per car.
@@ -79,13 +71,11 @@ void WheelRayPass::Run() {
                               std::span<eng::RaycastHit>(hits_.data(), count_));
 }
 
-const eng::RaycastHit* WheelRayPass::Take(WheelController& w, const eng::RaycastCommand* rays, size_t n) {
+const eng::RaycastHit* WheelRayPass::Take(WheelController& w, const WheelController::RayInputs& now, size_t n) {
   const long long first = w.batchFirst_;
   w.batchFirst_ = -1;  // once per step
-  if (!cast_ || step_ != StepKey() || first < 0 || size_t(first) + n > count_) return nullptr;
-  const eng::RaycastCommand* mine = commands_.data() + first;
-  for (size_t i = 0; i < n; ++i)
-    if (!SameRay(mine[i], rays[i])) return nullptr;
+  if (!cast_ || step_ != StepKey() || first < 0 || size_t(first) + n > count_ || !(w.batchInputs_ == now))
+    return nullptr;
   ++served_;
   return hits_.data() + first;
 }

@@ -12,10 +12,10 @@
 #include "platform/core/frame_stages.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "vehicle/wheel_controller.h"
 
 namespace offroad {
 
-class WheelController;
 
 class WheelRayPass final : public eng::IRayPass {
  public:
@@ -24,9 +24,10 @@ class WheelRayPass final : public eng::IRayPass {
 
   void Add(WheelController* w);
   void Remove(WheelController* w);
-  // The wheel's answers from this step's pass when `rays` are the rays the
-  // pass cast for it, else null. Valid until the next pass.
-  const eng::RaycastHit* Take(WheelController& w, const eng::RaycastCommand* rays, size_t n);
+  // The wheel's `n` answers from this step's pass when the rays made from
+  // `now` are the rays the pass cast for it, else null. Valid until the
+  // next pass.
+  const eng::RaycastHit* Take(WheelController& w, const WheelController::RayInputs& now, size_t n);
   // Wheel steps served by the pass and wheel steps that cast their own
   // rays, since the last reset: a scene with cars should show no own casts.
   long long served() const { return served_; }

@@ -193,12 +193,12 @@ void TestShape(const btCollisionObject* o, const btCollisionShape* shape, const 
         h->heights && h->heights->size() == size_t(h->gridSize) * size_t(h->gridSize)) {
       // A terrain stands still while a group is cast: its cells are read once
       // for all the group's rays.
-      if (sc.cellsOf != o) {
-        sc.cells.Begin(HeightGrid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()}, t);
+      const HeightGrid grid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
+      if (sc.shareCells && sc.cellsOf != o) {
+        sc.cells.Begin(grid, t);
         sc.cellsOf = o;
       }
-      const HeightGrid grid{h->heights->data(), h->gridSize, h->gridMid, shape->getLocalScaling()};
-      RayTestHeightGrid(fromT, toT, o, t, grid, cb, &sc.cells);
+      RayTestHeightGrid(fromT, toT, o, t, grid, cb, sc.shareCells ? &sc.cells : nullptr);
       return;
     }
   }
@@ -250,6 +250,9 @@ void Gather(const btDbvtNode* root, const btDbvtVolume& box, RayScratch& sc) {
 
 }  // namespace
 
+// A wheel's grid of rays reads each cell several times over.
+constexpr size_t kShareCellsFrom = 8;
+
 void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, RayScratch& sc) {
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   bool any = false;
@@ -266,6 +269,7 @@ void CastGroup(std::span<const PreparedRay> rays, std::span<RaycastHit> hits, Ra
   }
   if (!any) return;
   sc.cellsOf = nullptr;
+  sc.shareCells = rays.size() >= kShareCellsFrom;
   auto* bp = static_cast<btDbvtBroadphase*>(PhysicsWorld::Get().world()->getBroadphase());
   const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
   sc.candidates.clear();

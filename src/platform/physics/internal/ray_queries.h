@@ -48,9 +48,11 @@ struct RayScratch {
   };
   std::vector<Candidate> candidates;
   // The height grid cells the group's rays have read, and the terrain they
-  // came from (null: none yet this group).
+  // came from (null: none yet this group). Only a group of many rays shares
+  // them: a car's few single rays each fall on cells of their own.
   GridCellCache cells;
   const btCollisionObject* cellsOf = nullptr;
+  bool shareCells = false;
 };
 
 // Casts a group of rays with one broadphase query over their bounds and
