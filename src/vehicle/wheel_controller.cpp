@@ -1,7 +1,6 @@
 #include "vehicle/wheel_controller.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -88,6 +87,7 @@ void WheelController::BuildRim() {
     verts.push_back(p + Vector3(hw, 0, 0));
   }
   auto* mc = rim->AddComponent<eng::MeshCollider>();
+  rimBand_ = mc;
   mc->SetConvex(true);
   mc->SetMesh(std::move(verts), {});
   eng::PhysicMaterial m;
@@ -220,11 +220,6 @@ void WheelController::FixedUpdate() {
   WheelUpdate();
   FrictionUpdate();
   UpdateForces();
-}
-
-bool WheelController::RayInputs::operator==(const RayInputs& o) const {
-  static_assert(sizeof(RayInputs) == 26 * sizeof(float), "no padding to compare");
-  return std::memcmp(this, &o, sizeof(RayInputs)) == 0;
 }
 
 WheelController::RayInputs WheelController::RayInputsNow(const Vector3& position, const Quaternion& rotation) const {
@@ -473,8 +468,20 @@ void WheelController::WheelUpdate() {
         totalRotation_ * transformRotation_);
   }
   if (useRimCollider && wheel.rim) {
-    // The band follows the wheel but not its spin (see BuildRim).
-    wheel.rim->transform()->SetPositionAndRotation(wheel.worldPosition - lowered, totalRotation_ * transformRotation_);
+    // The band follows the wheel but not its spin (see BuildRim). It sits
+    // below the controller, so its pose there is the steer and camber turn
+    // and the travel, and the car's shape takes it from there at once.
+    eng::Transform* rim = wheel.rim->transform();
+    eng::Collider* band = rimBand_.get();
+    if (band && rim->parent() == trans_ && trans_->lossyScale() == Vector3(1.0f)) {
+      const float side = float(vehicleSide == Left ? -1 : vehicleSide == Right ? 1 : 0);
+      const Quaternion turn = glm::conjugate(transformRotation_) * totalRotation_ * transformRotation_;
+      const Vector3 at = Vector3(0, -spring.length - (trackedVehicle ? trackedOffset : 0.0f), 0) +
+                         (turn * Vec3::right) * (side * wheel.rimOffset);
+      band->SetLocalPoseInBody(at, turn);
+    } else {
+      rim->SetPositionAndRotation(wheel.worldPosition - lowered, totalRotation_ * transformRotation_);
+    }
   }
 }
 

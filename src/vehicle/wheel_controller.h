@@ -11,6 +11,7 @@
 #include "platform/physics/physics.h"
 #include "vehicle/friction_preset.h"
 #include "vehicle/vehicle_common.h"
+#include "vehicle/wheel_ray_pass.h"
 
 namespace eng {
 class Rigidbody;
@@ -293,18 +294,7 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
   void Initialize();
   void BuildRim();
   friend class WheelRayPass;
-  // Everything a step's rays are made from, so a wheel can tell that its
-  // rays are the ones the ray pass cast without making them again.
-  struct RayInputs {
-    Vector3 position{0, 0, 0};  // the controller's, in the world
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 up{0, 1, 0}, forward{0, 0, 1}, right{1, 0, 0}, inside{-1, 0, 0};  // the wheel's
-    float springLength = 0, maxLength = 0, radius = 0, rimOffset = 0;
-    int32_t mask = 0, single = 0;
-    uint32_t scan = 0;  // scanVersion_
-    // Bit for bit, so a NaN never passes for unchanged.
-    bool operator==(const RayInputs& o) const;
-  };
+  using RayInputs = WheelRayInputs;
   RayInputs RayInputsNow(const Vector3& position, const Quaternion& rotation) const;
   // The rays made from `in`, into `out` (room for RayCount()); returns how many.
   size_t RayCommands(const RayInputs& in, eng::RaycastCommand* out) const;
@@ -319,6 +309,7 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
 
   eng::Transform* trans_ = nullptr;
   eng::Transform* visualTrans_ = nullptr;
+  eng::Ref<eng::Collider> rimBand_;  // the rim's collider, when it has one
   int32_t rayMask_ = ~(1 << 2);
   bool initialized_ = false;
   Vector3 transformUp_{0, 1, 0}, transformForward_{0, 0, 1}, transformRight_{1, 0, 0}, transformPosition_{0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <span>
 
 #include "platform/core/statics.h"
@@ -17,6 +18,11 @@ namespace {
 uint64_t StepKey() { return std::bit_cast<uint64_t>(eng::Time::fixedTime); }
 
 }  // namespace
+
+bool WheelRayInputs::operator==(const WheelRayInputs& o) const {
+  static_assert(sizeof(WheelRayInputs) == 26 * sizeof(float), "no padding to compare");
+  return std::memcmp(this, &o, sizeof(WheelRayInputs)) == 0;
+}
 
 WheelRayPass& WheelRayPass::Get() {
   static WheelRayPass pass;
@@ -71,7 +77,7 @@ void WheelRayPass::Run() {
                               std::span<eng::RaycastHit>(hits_.data(), count_));
 }
 
-const eng::RaycastHit* WheelRayPass::Take(WheelController& w, const WheelController::RayInputs& now, size_t n) {
+const eng::RaycastHit* WheelRayPass::Take(WheelController& w, const WheelRayInputs& now, size_t n) {
   const long long first = w.batchFirst_;
   w.batchFirst_ = -1;  // once per step
   if (!cast_ || step_ != StepKey() || first < 0 || size_t(first) + n > count_ || !(w.batchInputs_ == now))

@@ -12,10 +12,23 @@
 #include "platform/core/frame_stages.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
-#include "vehicle/wheel_controller.h"
 
 namespace offroad {
 
+class WheelController;
+
+// Everything a wheel's rays of a step are made from, so a wheel can tell
+// that its rays are the ones the ray pass cast without making them again.
+struct WheelRayInputs {
+  eng::Vector3 position{0, 0, 0};  // the controller's, in the world
+  eng::Quaternion rotation{1, 0, 0, 0};
+  eng::Vector3 up{0, 1, 0}, forward{0, 0, 1}, right{1, 0, 0}, inside{-1, 0, 0};  // the wheel's
+  float springLength = 0, maxLength = 0, radius = 0, rimOffset = 0;
+  int32_t mask = 0, single = 0;
+  uint32_t scan = 0;  // bumped whenever the wheel's scan grid is re-built
+  // Bit for bit, so a NaN never passes for unchanged.
+  bool operator==(const WheelRayInputs& o) const;
+};
 
 class WheelRayPass final : public eng::IRayPass {
  public:
@@ -27,7 +40,7 @@ class WheelRayPass final : public eng::IRayPass {
   // The wheel's `n` answers from this step's pass when the rays made from
   // `now` are the rays the pass cast for it, else null. Valid until the
   // next pass.
-  const eng::RaycastHit* Take(WheelController& w, const WheelController::RayInputs& now, size_t n);
+  const eng::RaycastHit* Take(WheelController& w, const WheelRayInputs& now, size_t n);
   // Wheel steps served by the pass and wheel steps that cast their own
   // rays, since the last reset: a scene with cars should show no own casts.
   long long served() const { return served_; }

@@ -88,6 +88,11 @@ void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
   Touch();
 }
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  Touch();
+}
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
   ++g_layoutClock;

@@ -21,6 +21,7 @@ class Transform final : public Component {
   void SetLocalPosition(const Vector3& p);
   void SetLocalRotation(const Quaternion& q);
   void SetLocalScale(const Vector3& s);
+  void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& e);
 

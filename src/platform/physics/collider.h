@@ -65,6 +65,13 @@ class Collider : public Behaviour {
   void OnDisable() override;
   void OnDestroy() override;
 
+  // For a part that moves inside its body every step (a wheel's rim): sets
+  // the transform's local pose and, for a solid child of a body with unit
+  // scales down to it, the body's shape takes the pose from the local poses
+  // below the body at once, without the sync's round trip through the
+  // world. Otherwise the sync places it as for any move.
+  void SetLocalPoseInBody(const Vector3& localPosition, const Quaternion& localRotation);
+
   // Internal: the physics world's record of this collider (null when out).
   phys::ColliderState* physicsState() const { return state_; }
 

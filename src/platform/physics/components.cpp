@@ -39,6 +39,13 @@ void Collider::SetMaterial(const PhysicMaterial& m) {
 
 void Collider::MarkShapeDirty() { PhysicsWorld::Get().ColliderShapeChanged(this); }
 
+void Collider::SetLocalPoseInBody(const Vector3& localPosition, const Quaternion& localRotation) {
+  Transform* t = transform();
+  const uint64_t before = t->version();
+  t->SetLocalPositionAndRotation(localPosition, localRotation);
+  if (state_ && state_->inWorld) PhysicsWorld::Get().PlaceFromLocalPoses(*state_, before);
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (state_ && state_->inWorld) {
     if (state_->ownerDirty) PhysicsWorld::Get().SyncTransforms(true);

@@ -117,7 +117,7 @@ void PhysicsWorld::AddBodyToWorld(BodyState& b) {
 }
 
 btTransform PhysicsWorld::ObjectPose(const BodyState& b) const {
-  if (b.body && b.bodyInWorld) return b.body->getWorldTransform() * b.comLocal.inverse();
+  if (b.body && b.bodyInWorld) return b.body->getWorldTransform() * b.comInverse;
   return PoseOf(BodyTransform(b));
 }
 
@@ -244,7 +244,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
   b.computedCom = com;
   const Vector3 useCom = b.comOverridden ? b.comOverride : com;
   b.comLocal = btTransform(ToBt(b.inertiaRotation), ToBt(useCom));
-  const btTransform comInv = b.comLocal.inverse();
+  b.comInverse = b.comLocal.inverse();
+  const btTransform comInv = b.comInverse;
 
   // The compound: rebuilt whole; child order is collider order. A tree over
   // its children pays only with many: a car's few are tested in a row, and

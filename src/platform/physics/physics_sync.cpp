@@ -56,7 +56,7 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
       b->dirty = true;
     } else if (!b->dirty && b->compound && s.childIndex >= 0 && s.childIndex < b->compound->getNumChildShapes()) {
       btTransform rel = PoseOf(BodyTransform(*b)).inverse() * ColliderWorldPose(s);
-      b->compound->updateChildTransform(s.childIndex, b->comLocal.inverse() * rel, false);
+      b->compound->updateChildTransform(s.childIndex, b->comInverse * rel, false);
       b->boundsDirty = true;
       boundsPending_ = true;
     }
@@ -64,6 +64,34 @@ void PhysicsWorld::SyncCollider(ColliderState& s) {
     s.object->setWorldTransform(ColliderWorldPose(s));
     UpdateStandaloneBounds(s);
   }
+}
+
+bool PhysicsWorld::PlaceFromLocalPoses(ColliderState& s, uint64_t versionBefore) {
+  // Only a plain move of a solid child the sync had placed: a new parent, a
+  // shape, a scale, a moved ancestor or a rebuild waiting is the sync's to
+  // do. (A visit deferred by a ray query for other layers saw nothing new.)
+  BodyState* b = s.owner;
+  if (!b || structureDirty_ || s.ownerDirty || s.shapeDirty || s.isTrigger() || b->dirty || !b->compound ||
+      s.syncedVersion != versionBefore || s.ownerLayout != Transform::layoutVersion() || s.childIndex < 0 ||
+      s.childIndex >= b->compound->getNumChildShapes())
+    return false;
+  const Transform* body = BodyTransform(*b);
+  if (body->lossyScale() != Vector3(1, 1, 1)) return false;
+  // The local poses from the collider up to the body, which the sync would
+  // otherwise take through the world and back.
+  btTransform rel = btTransform::getIdentity();
+  bool first = true;
+  for (const Transform* t = s.collider->transform(); t != body; t = t->parent()) {
+    if (!t || t->localScale() != Vector3(1, 1, 1)) return false;
+    const btTransform local(ToBt(t->localRotation()), ToBt(t->localPosition()));
+    rel = first ? local : local * rel;
+    first = false;
+  }
+  b->compound->updateChildTransform(s.childIndex, b->comInverse * (rel * s.offset), false);
+  b->boundsDirty = true;
+  boundsPending_ = true;
+  s.syncedVersion = s.collider->transform()->version();
+  return true;
 }
 
 // Bodies and colliders at or below a moved transform, parents first, so child

@@ -269,7 +269,7 @@ void PhysicsWorld::PostStep() {
       btVector3 w = body->getAngularVelocity();
       const float maxW = std::max(0.0f, rb->maxAngularVelocity());
       if (w.length2() > maxW * maxW) body->setAngularVelocity(w * (maxW / w.length()));
-      btTransform pose = body->getWorldTransform() * b->comLocal.inverse();
+      btTransform pose = body->getWorldTransform() * b->comInverse;
       t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     }
     b->syncedVersion = t->version();

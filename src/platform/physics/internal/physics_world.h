@@ -91,6 +91,7 @@ struct BodyState {
   std::vector<ColliderState*> triggers;   // triggers that follow this body
   // Centre-of-mass frame in the object's frame: translate(com) * principal axes.
   btTransform comLocal = btTransform::getIdentity();
+  btTransform comInverse = btTransform::getIdentity();  // comLocal.inverse(), kept with it
   Vector3 computedCom{0, 0, 0};
   bool comOverridden = false;
   Vector3 comOverride{0, 0, 0};
@@ -151,6 +152,10 @@ class PhysicsWorld {
   void SyncBody(BodyState& b);
   void SyncCollider(ColliderState& s);
   void SyncSubtree(Transform* t);
+  // A collider just moved by SetLocalPoseInBody: writes its compound pose
+  // from the local poses below its body when nothing else about it is
+  // waiting for the sync; false when the sync has to place it.
+  bool PlaceFromLocalPoses(ColliderState& s, uint64_t versionBefore);
   // Before a query: the world as the transforms stand.
   void SyncIfNeeded(uint32_t visibleLayers = ~0u) {
     if (Physics::autoSyncTransforms) SyncTransforms(false, visibleLayers);
