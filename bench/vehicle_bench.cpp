@@ -433,7 +433,9 @@ void BM_RatioToBullet(benchmark::State& state) {
     ours.Frame();
     reference.Frame();
   }
-  const int chunkFrames = bench_smoke::Count(40, 2);
+  // Chunks long enough (tens of milliseconds) that a preempted slice
+  // weighs little in either fleet's share.
+  const int chunkFrames = bench_smoke::Count(std::max(40, 4000 / n), 2);
   Checks oursChecks{static_cast<size_t>(n)}, referenceChecks{static_cast<size_t>(n)};
   const InstructionCounter counter;
   std::vector<double> time, instructions;
