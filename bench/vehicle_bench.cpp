@@ -64,6 +64,10 @@ constexpr int kWarmupFrames = 120;
 const int kMeasuredFrames = bench_smoke::Count(600);
 constexpr double kMinContactShare = 0.9;
 constexpr float kCruise = 8;  // m/s
+// The ratio cases: chunks, and frames in all, which at the cruising speed
+// stay inside the terrain's length from the start line.
+constexpr int kRatioChunks = 9;
+constexpr int kMaxRatioFrames = 6000;
 
 // User-space instructions retired by the calling thread, where perf_event is
 // allowed (not in every virtual machine or container).
@@ -433,9 +437,10 @@ void BM_RatioToBullet(benchmark::State& state) {
     ours.Frame();
     reference.Frame();
   }
-  // Chunks long enough (tens of milliseconds) that a preempted slice
-  // weighs little in either fleet's share.
-  const int chunkFrames = bench_smoke::Count(std::max(40, 4000 / n), 2);
+  // Chunks long enough that a preempted slice weighs little in either
+  // fleet's share (tens of milliseconds from ten cars up), and few enough
+  // frames in all that the cars are still on the terrain at the end.
+  const int chunkFrames = bench_smoke::Count(std::clamp(4000 / n, 40, kMaxRatioFrames / kRatioChunks), 2);
   Checks oursChecks{static_cast<size_t>(n)}, referenceChecks{static_cast<size_t>(n)};
   const InstructionCounter counter;
   std::vector<double> time, instructions;
@@ -486,7 +491,7 @@ BENCHMARK(BM_RatioToBullet)
     ->Args({100, 1, 1})
     ->Args({100, 0, 1})
     ->Args({100, 0, 0})
-    ->Iterations(bench_smoke::Count(9, 2))
+    ->Iterations(bench_smoke::Count(kRatioChunks, 2))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
