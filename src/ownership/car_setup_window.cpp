@@ -174,6 +174,7 @@ void CarSetupWindow::ToysUpdate() {
     GameObject* go = Instantiate(buttonTemplate, buttonsParent ? static_cast<Transform*>(buttonsParent->transform()) : nullptr);
     ToyButton* b = go ? go->GetComponentInChildren<ToyButton>(true) : nullptr;
     if (!b) continue;
+    go->name = "Toy" + std::to_string(t);
     b->id = int(t);
     b->window = this;
     if (Image* img = go->GetComponent<Image>()) img->sprite = cm->interiorToys[t].toySprite;

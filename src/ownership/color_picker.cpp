@@ -6,12 +6,11 @@
 
 #include "ownership/change_wheels.h"
 #include "platform/core/reflect_json.h"
+#include "platform/render/material.h"
 #include "player_car/car_paint.h"
 #include "player_car/spawn_car.h"
 #include "shell/core/keys.h"
 #include "vehicle/vehicle_controller.h"
-
-ENG_ENUM_NAMES(Tintorel::ColorValues, "R", "G", "B", "A", "Hue", "Saturation", "Value");
 
 namespace Tintorel {
 using eng::Color;
@@ -77,7 +76,14 @@ struct Defaults {
   float r, g, b, a;
 };
 
-Defaults BodyDefault(int car) {
+// A car's paint shows its material's own colour until the player paints it:
+// opening the picker must not repaint the car.
+Defaults BodyDefault(int car, VehicleController* vc) {
+  if (vc && vc->carBodyMaterial) {
+    const eng::Material& m = *vc->carBodyMaterial;
+    const Color c = m.HasProperty("_BodyColor") ? m.GetColor("_BodyColor") : m.GetColor("_Color");
+    if (c.a > 0) return {c.r, c.g, c.b, 1};
+  }
   switch (car) {
     case 8: return {0.85f, 0.85f, 0.85f, 1};
     case 9: return {1, 0, 0, 1};
@@ -100,7 +106,7 @@ void ColorPicker::OnEnable() {
                 cb = b.Exists(car) ? b.Get(car) : d.b;
     SetCurrentColor(Color(cr, cg, cb, d.a));
   };
-  if (carColor) load(keys::CarColorR, keys::CarColorG, keys::CarColorB, BodyDefault(car));
+  if (carColor) load(keys::CarColorR, keys::CarColorG, keys::CarColorB, BodyDefault(car, vc));
   if (rimsColor) load(keys::RimsColorR, keys::RimsColorG, keys::RimsColorB, {1, 1, 1, 1});
   if (tintColor) load(keys::TintColorR, keys::TintColorG, keys::TintColorB, {0, 0, 0, 0.75f});
   if (headlightColor) load(keys::HeadlightColorR, keys::HeadlightColorG, keys::HeadlightColorB, {0.98f, 1, 0.3f, 1});

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/reflect.h"
 #include "platform/core/signal.h"
 #include "platform/math/mathf.h"
 
@@ -94,3 +95,5 @@ class ColorPicker : public eng::Behaviour {
 };
 
 }  // namespace Tintorel
+
+ENG_ENUM_NAMES(Tintorel::ColorValues, "R", "G", "B", "A", "Hue", "Saturation", "Value");

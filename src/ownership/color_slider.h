@@ -22,7 +22,7 @@ class ColorSlider : public eng::Behaviour {
   template <class V>
   void Visit(V& v) {
     v.field("hsvpicker", hsvpicker);
-    v.field("type", type);
+    v.field("channel", type);  // "type" names the component in scene files
     v.method("SliderChanged", &ColorSlider::SliderChanged);
   }
 

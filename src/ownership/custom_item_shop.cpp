@@ -33,11 +33,16 @@ bool Buy(const ItemKeys& k, int id, PurchaseNeededPanel* shortfall) {
 
 bool BuyPressable() { return keys::PlayerCoinsAmount.Get() >= kItemPrice || keys::TutorialPassed.IsSet(); }
 
-std::vector<Ref<GameObject>> BuildButtons(const std::shared_ptr<Prefab>& prefab, Transform* parent, int count) {
+std::vector<Ref<GameObject>> BuildButtons(const std::shared_ptr<Prefab>& prefab, Transform* parent, int count,
+                                          const std::string& name) {
   std::vector<Ref<GameObject>> out;
   out.resize(size_t(count));
   if (!prefab) return out;
-  for (int i = 0; i < count; ++i) out[size_t(i)] = Instantiate(prefab, parent);
+  for (int i = 0; i < count; ++i)
+    if (GameObject* go = Instantiate(prefab, parent)) {
+      go->name = name + std::to_string(i);
+      out[size_t(i)] = go;
+    }
   return out;
 }
 

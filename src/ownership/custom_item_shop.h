@@ -47,9 +47,10 @@ struct ItemButtonParts {
   eng::GameObject* selected = nullptr;
   eng::Text* idText = nullptr;
 };
-// `count` buttons from `prefab` under `parent`, in id order.
+// `count` buttons from `prefab` under `parent`, in id order, each named
+// `name` + its id.
 std::vector<eng::Ref<eng::GameObject>> BuildButtons(const std::shared_ptr<eng::Prefab>& prefab, eng::Transform* parent,
-                                                    int count);
+                                                    int count, const std::string& name);
 // The selection mark on `selectedId` alone; owned items (and 0) on a white
 // plate with a black number.
 void MarkButton(const ItemKeys& k, int id, int selectedId, eng::GameObject* button, const ItemButtonParts& parts);

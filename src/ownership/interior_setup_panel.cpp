@@ -10,7 +10,7 @@ using namespace eng;
 
 ENG_REGISTER_COMPONENT(InteriorSetupPanel);
 
-void InteriorSetupPanel::OnEnable() {
+void InteriorSetupPanel::UpdateSlots() {
   ContentManager* cm = ContentManager::obj;
   for (auto* images : {&slotButtonsImages, &tutorialSlotButtonsImages})
     for (size_t i = 0; i < images->size(); ++i) {

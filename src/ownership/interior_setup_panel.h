@@ -18,13 +18,15 @@ class InteriorSetupPanel : public eng::Behaviour {
   std::vector<eng::Ref<eng::Image>> slotButtonsImages, tutorialSlotButtonsImages;
   std::shared_ptr<eng::Sprite> noToySelected;
 
-  void OnEnable() override;
+  void OnEnable() override { UpdateSlots(); }
+  void UpdateSlots();
 
   template <class V>
   void Visit(V& v) {
     v.field("slotButtonsImages", slotButtonsImages);
     v.field("tutorialSlotButtonsImages", tutorialSlotButtonsImages);
     v.field("noToySelected", noToySelected);
+    v.method("UpdateSlots", &InteriorSetupPanel::UpdateSlots);
   }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The toy shop of a gas station: the station's three toys for gems, each
-// with a turning 3D preview. A toy once bought is the player's for good.
+// with a 3D preview. A toy once bought is the player's for good.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 

@@ -29,7 +29,7 @@ void Preview(int id) {
 void UpgradeRimsPanel::OnEnable() {
   selectedRims = keys::SelectedRims.Get(keys::SelectedCar.Get());
   DestoyButtons();
-  const auto made = custom::BuildButtons(buttonTemplate, buttonsParent, kRims);
+  const auto made = custom::BuildButtons(buttonTemplate, buttonsParent, kRims, "Rim");
   for (int i = 0; i < kRims; ++i) {
     GameObject* go = made[size_t(i)];
     RimButton* b = go ? go->GetComponentInChildren<RimButton>(true) : nullptr;
@@ -40,6 +40,11 @@ void UpgradeRimsPanel::OnEnable() {
     instantiatedButtons[size_t(i)] = b;
   }
   UpdateButtons();
+}
+
+void UpgradeRimsPanel::OnDisable() {
+  RestoreRims();
+  DestoyButtons();
 }
 
 void UpgradeRimsPanel::Select(int id) {

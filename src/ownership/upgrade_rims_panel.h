@@ -34,6 +34,8 @@ class UpgradeRimsPanel : public eng::Behaviour {
   eng::Ref<PurchaseNeededPanel> purchaseNeededCurrencyPanel;
 
   void OnEnable() override;
+  // However the tab is left, the car shows its own choice again.
+  void OnDisable() override;
 
   void Select(int id);
   void UpdateButtons();

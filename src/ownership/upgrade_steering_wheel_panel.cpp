@@ -29,7 +29,7 @@ void Preview(int id) {
 void UpgradeSteeringWheelPanel::OnEnable() {
   selectedSteeringWheel = keys::SelectedSteeringWheel.Get(keys::SelectedCar.Get());
   DestoyButtons();
-  const auto made = custom::BuildButtons(buttonTemplate, buttonsParent, kWheels);
+  const auto made = custom::BuildButtons(buttonTemplate, buttonsParent, kWheels, "SteeringWheel");
   for (int i = 0; i < kWheels; ++i) {
     GameObject* go = made[size_t(i)];
     SteeringWheelButton* b = go ? go->GetComponentInChildren<SteeringWheelButton>(true) : nullptr;
@@ -41,6 +41,11 @@ void UpgradeSteeringWheelPanel::OnEnable() {
     instantiatedButtons[size_t(i)] = b;
   }
   UpdateButtons();
+}
+
+void UpgradeSteeringWheelPanel::OnDisable() {
+  RestoreSteeringWheel();
+  DestoyButtons();
 }
 
 void UpgradeSteeringWheelPanel::Select(int id) {

@@ -30,6 +30,8 @@ class UpgradeSteeringWheelPanel : public eng::Behaviour {
   eng::Ref<PurchaseNeededPanel> purchaseNeededCurrencyPanel;
 
   void OnEnable() override;
+  // However the tab is left, the car shows its own choice again.
+  void OnDisable() override;
 
   void Select(int id);
   void UpdateButtons();
