@@ -4,7 +4,9 @@
 
 #include "ownership/change_steering_wheel.h"
 #include "ownership/change_wheels.h"
+#include "ownership/hinge_joint_set_anchor.h"
 #include "ownership/interior_toys_contoller.h"
+#include "platform/physics/joints.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
@@ -150,6 +152,42 @@ TEST(CabinToys, StoredToysHangInTheirSlotsFullSizeOnlyInTheCabin) {
   toys->SetToy(-1);
   EXPECT_FALSE(keys::SelectedInteriorToySlot.Exists(1));
   EXPECT_FALSE(toys->instantiatedToys[1]);
+}
+
+// A hanging toy swings on its hinge from the car's body but stays where it
+// hangs; a wobbling one shakes on its own.
+TEST(CabinToys, AHangingToySwingsWithTheCarAndAWobblerShakes) {
+  Car car([] {
+    keys::SelectedInteriorToySlot.Set(0, 3);  // the pine tree hangs
+    keys::SelectedInteriorToySlot.Set(1, 2);  // the hula dancer wobbles
+  });
+  InteriorToysContoller* toys = InteriorToysContoller::obj;
+  ASSERT_TRUE(toys && toys->instantiatedToys[0] && toys->instantiatedToys[1]);
+  GameObject* hanging = toys->instantiatedToys[0];
+  auto* joint = hanging->GetComponent<eng::HingeJoint>();
+  auto* anchor = hanging->GetComponent<HingeJointSetAnchor>();
+  ASSERT_TRUE(joint && anchor);
+  EXPECT_EQ(joint->connectedBody(), car.vc->GetComponent<eng::Rigidbody>());
+  EXPECT_NEAR(glm::length(joint->axis() - Vector3(1, 0, 0)), 0, 1e-4f) << "the toy's own right, in its frame";
+  const Vector3 hangsAt = anchor->originalPos;
+  GameObject* dancer = toys->instantiatedToys[1];
+  const eng::Quaternion still = dancer->transform()->localRotation();
+  bool wobbled = false;
+  car.vc->input.SetVertical(1);
+  for (int i = 0; i < 60; ++i) {
+    car.world->Frames(1);
+    wobbled = wobbled || eng::Quat::Angle(dancer->transform()->localRotation(), still) > 0.5f;
+  }
+  float swing = 0;
+  car.vc->input.SetVertical(-1);
+  for (int i = 0; i < 40; ++i) {
+    car.world->Frames(1);
+    swing = std::max(swing, eng::Quat::Angle(hanging->transform()->localRotation(), eng::Quaternion(1, 0, 0, 0)));
+  }
+  EXPECT_LT(glm::length(hanging->transform()->localPosition() - hangsAt), 1e-4f);
+  EXPECT_GT(swing, 0.3f) << "the car's pull swings it";
+  EXPECT_LT(swing, 55.1f) << "within its hinge's limits";
+  EXPECT_TRUE(wobbled);
 }
 
 TEST(CinematicCamera, FilmsTheCarFromTheWorldAndCutsOnATap) {
