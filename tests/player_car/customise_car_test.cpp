@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/graphic.h"
 #include "player_car/axle_animation.h"
@@ -66,6 +67,9 @@ TEST(Rims, TheStoredSetIsFittedAndTheStockWheelsComeBack) {
   Car car([] {
     keys::RimsStatus.Set(17, 1);
     keys::SelectedRims.Set(0, 17);
+    keys::RimsColorR.Set(0, 1);
+    keys::RimsColorG.Set(0, 0.75f);
+    keys::RimsColorB.Set(0, 0.2f);
   });
   ASSERT_TRUE(car.vc && ChangeWheels::obj);
   ChangeWheels* cw = ChangeWheels::obj;
@@ -82,6 +86,17 @@ TEST(Rims, TheStoredSetIsFittedAndTheStockWheelsComeBack) {
   EXPECT_NEAR(s.x, rl->tireWidth() / 0.28f, 1e-4f);
   EXPECT_NEAR(s.y, rl->radius() / 0.35f, 1e-4f);
   EXPECT_NEAR(s.z, rl->radius() / 0.35f, 1e-4f);
+  // The rim colour is on the set's rims, not on its tyres.
+  int rims = 0;
+  for (eng::Renderer* r : fitted->GetComponentsInChildren<eng::Renderer>(true))
+    for (auto& m : r->sharedMaterials)
+      if (m && m->name.find(car.vc->rimsMaterial->name) != std::string::npos) {
+        ++rims;
+        EXPECT_FLOAT_EQ(m->GetColor("_Color").g, 0.75f);
+      } else if (m && m->name.find("Tyre") != std::string::npos) {
+        EXPECT_NE(m->GetColor("_Color").g, 0.75f);
+      }
+  EXPECT_GT(rims, 0);
   AxleAnimation* axle = RearAxle(car.vc);
   ASSERT_TRUE(axle);
   EXPECT_EQ(axle->LeftWheelTransform.get(), fitted->transform());
@@ -188,6 +203,22 @@ TEST(CabinToys, AHangingToySwingsWithTheCarAndAWobblerShakes) {
   EXPECT_GT(swing, 0.3f) << "the car's pull swings it";
   EXPECT_LT(swing, 55.1f) << "within its hinge's limits";
   EXPECT_TRUE(wobbled);
+}
+
+// The stored colours are on the car when it comes into the world.
+TEST(Paint, TheStoredBodyColourIsOnTheSpawnedCar) {
+  Car car([] {
+    keys::CarColorR.Set(0, 0.1f);
+    keys::CarColorG.Set(0, 0.4f);
+    keys::CarColorB.Set(0, 0.9f);
+  });
+  ASSERT_TRUE(car.vc && !car.vc->coloredRenderers.empty());
+  eng::Renderer* body = car.vc->coloredRenderers[0];
+  ASSERT_TRUE(body);
+  bool painted = false;
+  for (auto& m : body->materials())
+    if (m) painted = painted || glm::length(glm::vec3(m->GetColor("_Color").r, m->GetColor("_Color").g, m->GetColor("_Color").b) - glm::vec3(0.1f, 0.4f, 0.9f)) < 1e-3f;
+  EXPECT_TRUE(painted);
 }
 
 TEST(CinematicCamera, FilmsTheCarFromTheWorldAndCutsOnATap) {
