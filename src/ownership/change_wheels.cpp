@@ -57,6 +57,7 @@ void ChangeWheels::Start() {
   originalWheelRL = w[2] ? w[2]->Visual() : nullptr;
   originalWheelRR = w[3] ? w[3]->Visual() : nullptr;
   if (w[2]) originalRadius = w[2]->radius();
+  for (int i = 0; i < 4; ++i) stockRadius_[i] = w[size_t(i)] ? w[size_t(i)]->radius() : 0;
   TryChangeWheels();
   lastId = id;
 }
@@ -134,10 +135,12 @@ void ChangeWheels::FitStock() {
     GameObject* stock = *originals[i];
     if (!wc || !stock) continue;
     wc->SetVisual(stock);
-    if (originalRadius > 1e-4f) {
+    // A wheel-size change while a rim set was fitted sizes the stock wheel too.
+    if (stockRadius_[i] > 1e-4f) {
       const Vector3 s = stock->transform()->localScale();
-      stock->transform()->SetLocalScale(s * (wc->radius() / originalRadius));
+      stock->transform()->SetLocalScale(s * (wc->radius() / stockRadius_[i]));
     }
+    stockRadius_[i] = wc->radius();
     if (vc->effects.skidmarks.vc) vc->effects.skidmarks.UpdateWidth();
     stock->SetActive(true);
   }

@@ -45,6 +45,9 @@ class ChangeWheels : public eng::Behaviour {
   // Axle animations and position followers that pointed at `from` point at `to`.
   void Repoint(eng::GameObject* from, eng::GameObject* to);
   void ResetUpgradeBase();
+  // Each wheel's radius when its stock visual was last sized: cars whose
+  // front and rear wheels differ keep their sizes.
+  float stockRadius_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace offroad
