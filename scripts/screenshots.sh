@@ -31,3 +31,5 @@ shot shop assets/scripts/economy.json
 shot garage assets/scripts/shots/two-cars.json
 shot mission assets/scripts/missions.json
 shot night assets/scripts/shots/night.json
+shot customised-garage assets/scripts/shots/customised.json
+shot cabin assets/scripts/shots/customised.json

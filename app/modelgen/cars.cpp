@@ -713,10 +713,16 @@ struct CarBuild {
     dash.Frustum(Vector3(0, dashY - 0.08f, dashZ), Vector3(f.hw * 2 - 0.16f, 0.22f, 0.36f), 0.0f, 0.08f, m.dash);
     dash.Box(Vector3(head.x, dashY + 0.045f, dashZ - 0.16f), Vector3(0.34f, 0.08f, 0.06f), m.plastic);  // gauge hood
     mb.MeshNode("Dashboard", in, Vector3(0), dash);
+    // Where the speed readout's text sits: on the gauge hood's face, facing
+    // the driver.
+    mb.Node("Speedometer", in, Vector3(head.x, dashY + 0.045f, dashZ - 0.192f), eng::Quat::Euler(0, 180, 0));
     // The cabin clock: a dark panel mid-dash that the clock's text sits on.
     MeshBuilder clock;
     clock.Box(Vector3(0), Vector3(0.16f, 0.06f, 0.01f), mb.Material("ClockFace", Color(0.05f, 0.12f, 0.1f, 1)));
-    mb.MeshNode("CabinClock", in, Vector3(0, dashY + 0.05f, dashZ - 0.185f), clock, eng::Quat::Euler(-20, 180, 0));
+    const int clockNode =
+        mb.MeshNode("CabinClock", in, Vector3(0, dashY + 0.05f, dashZ - 0.185f), clock, eng::Quat::Euler(-20, 180, 0));
+    // The clock's text, just off the face so the face does not cover it.
+    mb.Node("ClockText", clockNode, Vector3(0, 0, 0.007f));
     // The steering column turns the wheel's frame to face the driver; the
     // wheel under it has no turn of its own, so steering spins it about z.
     const float tilt = look.kind == Kind::CabForward || look.kind == Kind::Van ? 55.0f : 22.0f;

@@ -7,6 +7,7 @@
 
 #include "missions/boxes_controller.h"
 #include "ownership/garage_camera_trigger.h"
+#include "ownership/interior_toys_contoller.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
@@ -121,6 +122,14 @@ void CameraChanger::CheckIfInside() {
   insideVehicle = bool(cis);
   // The car's sound goes muffled in the cabin.
   if (VehicleController* car = GetComponentInParent<VehicleController>()) car->sound.insideVehicle = insideVehicle;
+  // Toys hang at full size in the cabin; from outside they stay small
+  // enough not to poke through the roof or the windows.
+  if (InteriorToysContoller* toys = InteriorToysContoller::obj) {
+    if (insideVehicle)
+      toys->ResetToysScale();
+    else
+      toys->ShrinkToysScale();
+  }
   // The cabin camera shows the driver's arms, every other view the driver.
   if (CharacterHandsController* driver = CharacterHandsController::obj) {
     if (insideVehicle)

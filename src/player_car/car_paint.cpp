@@ -39,11 +39,16 @@ Color HeadlightEmission(float r, float g, float b) {
   return Color(r * r * r * k, g * g * g * k, b * b * b * k, k);
 }
 
+// The renderer draws a material in its "_Color"; the paint shader's own
+// property and the lit one's base colour are kept beside it.
 void SetMaterialColor(Material& m, const Color& c) {
-  if (m.HasProperty("_BodyColor"))
-    m.SetColor("_BodyColor", c);
-  else
-    m.SetColor("_Color", c);
+  if (m.HasProperty("_BodyColor")) m.SetColor("_BodyColor", c);
+  m.SetColor("_Color", c);
+}
+
+void SetBaseColor(Material& m, const Color& c) {
+  m.SetColor("_BaseColor", c);
+  m.SetColor("_Color", c);
 }
 
 void PaintCarInSelectedColor(VehicleController& vc, const Color& color) {
@@ -75,7 +80,7 @@ void PaintWindowsFromSavedColors(VehicleController& vc) {
     if (!r) continue;
     const auto& mats = r->materials();
     if (w.glassMaterialId >= 0 && size_t(w.glassMaterialId) < mats.size() && mats[size_t(w.glassMaterialId)])
-      mats[size_t(w.glassMaterialId)]->SetColor("_BaseColor", tint);
+      SetBaseColor(*mats[size_t(w.glassMaterialId)], tint);
   }
 }
 
@@ -87,7 +92,7 @@ void PaintHeadlightsFromSavedColors(VehicleController& vc, int id) {
     Renderer* rend = ref;
     if (!rend) continue;
     if (auto m = OwnCopyOf(*rend, vc.headlightMaterial)) {
-      m->SetColor("_BaseColor", lens);
+      SetBaseColor(*m, lens);
       m->SetColor("_EmissionColor", glow);
     }
   }
@@ -100,7 +105,7 @@ void PaintArrowsFromSavedColors(VehicleController& vc, int id) {
     Renderer* rend = ref;
     if (!rend) continue;
     if (auto m = OwnCopyOf(*rend, vc.arrowsMaterial)) {
-      m->SetColor("_BaseColor", c);
+      SetBaseColor(*m, c);
       m->SetColor("_EmissionColor", c);
     }
   }
@@ -116,16 +121,10 @@ void PaintRimsFromSavedColors(VehicleController& vc, int rimId) {
       WheelController* wc = w->wheelController;
       GameObject* visual = wc ? wc->Visual() : nullptr;
       if (!visual) continue;
-      Renderer* rend = visual->GetComponent<Renderer>();
-      if (!rend)
-        for (Renderer* child : visual->GetComponentsInChildren<Renderer>(true))
-          if (child->gameObject() != visual) {
-            rend = child;
-            break;
-          }
-      if (!rend) continue;
-      for (auto& m : rend->materials())
-        if (m && m->name.find(vc.rimsMaterial->name) != std::string::npos) m->SetColor("_BaseColor", c);
+      // A rim set's wheel holds its tyre and its rim as separate models.
+      for (Renderer* rend : visual->GetComponentsInChildren<Renderer>(true))
+        for (auto& m : rend->materials())
+          if (m && m->name.find(vc.rimsMaterial->name) != std::string::npos) SetBaseColor(*m, c);
     }
   }
 }

@@ -17,6 +17,8 @@ namespace paint {
 void PaintCarFromSavedColors(VehicleController& vc, int carId);
 void PaintCarInSelectedColor(VehicleController& vc, const Color& color);
 void SetMaterialColor(eng::Material& material, const Color& color);
+// A lamp's, glass's or rim's colour: "_BaseColor" and "_Color" together.
+void SetBaseColor(eng::Material& material, const Color& color);
 void PaintWindowsFromSavedColors(VehicleController& vc);
 void PaintHeadlightsFromSavedColors(VehicleController& vc, int carId);
 void PaintArrowsFromSavedColors(VehicleController& vc, int carId);

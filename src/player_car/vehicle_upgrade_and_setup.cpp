@@ -116,6 +116,19 @@ void VehicleUpgradeAndSetup::ChangeWheelSize() {
   }
 }
 
+void VehicleUpgradeAndSetup::ResetWheelSizeBase() {
+  for (WheelBase& b : wheelBase_) {
+    WheelController* wc = b.wheel;
+    GameObject* vis = wc ? wc->Visual() : nullptr;
+    if (!vis || wc->tireRadius() <= 1e-4f) continue;
+    b.visualScale = vis->transform()->localScale() * (b.radius / wc->tireRadius());
+  }
+  if (vc && vc->axles.size() > 1 && vc->axles[1].leftWheel.wheelController)
+    if (GameObject* vis = vc->axles[1].leftWheel.wheelController->Visual())
+      if (float r = vc->axles[1].leftWheel.wheelController->tireRadius(); r > 1e-4f)
+        initWheelSize = vis->transform()->localScale() * (initTireRadius / r);
+}
+
 void VehicleUpgradeAndSetup::UpdateDrivetrain() {
   if (!vc || vc->axles.size() < 2) return;
   float front = 0, rear = 0;

@@ -49,6 +49,10 @@ class VehicleUpgradeAndSetup : public eng::Behaviour {
   void ChangeWheelSize();
   void UpdateDrivetrain();
   void UpdateDrivingAssists();
+  // The wheel models now fitted become the base that the wheel-size upgrade
+  // scales (a rim change calls it): each visual's scale taken back to the
+  // unupgraded radius.
+  void ResetWheelSizeBase();
   // The engine upgrade level whose sound set plays: the highest n with
   // upgrades 1..n all bought.
   static int EngineSoundLevel(int carId);

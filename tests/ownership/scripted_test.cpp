@@ -178,5 +178,33 @@ TEST(Economy, AnAdditiveEndsAfterItsPlayedSeconds) {
   fs::remove_all(data);
 }
 
+// A toy from the gas station hung in a cabin slot, a rim set and a steering
+// wheel bought and fitted, the body's colour saved and the front wheels
+// driven, all by taps on the screen.
+TEST(Customise, AToyRimsAWheelPaintAndTheDrivetrain) {
+  fs::path data = eng::testing::FreshDir("customise");
+  fs::remove_all(data);
+  const ScriptRun r = RunScript(data, "customise.txt",
+                                "--services " OFFROAD_SOURCE_DIR "/assets/services/offline.json --load-store " OFFROAD_SOURCE_DIR
+                                "/assets/scripts/customise.json");
+  EXPECT_EQ(r.rc, 0) << r.log;
+  EXPECT_EQ(r.log.find("not carried out"), std::string::npos) << r.log;
+  // Toy 0 for its 5 gems, hung in slot 0; the slot tip is done.
+  EXPECT_EQ(IntKey(r.store, "PurchasedToy0"), 1) << r.log;
+  EXPECT_EQ(IntKey(r.store, "PlayerGemsAmount"), 7);
+  EXPECT_EQ(IntKey(r.store, "SelectedInteriorToySlot0"), 0);
+  EXPECT_EQ(IntKey(r.store, "ToyTutorial"), 1);
+  // Rim set 12 and steering wheel 3, each 1000 coins, fitted on car 0.
+  EXPECT_EQ(IntKey(r.store, "RimsStatus12"), 1);
+  EXPECT_EQ(IntKey(r.store, "SelectedRims0"), 12);
+  EXPECT_EQ(IntKey(r.store, "SteeringWheelStatus3"), 1);
+  EXPECT_EQ(IntKey(r.store, "SelectedSteeringWheel0"), 3);
+  EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 600);
+  // The body picker saved the car's colour; the drivetrain is front-wheel.
+  EXPECT_TRUE(r.store.contains("CarColorR0") && r.store.contains("CarColorG0") && r.store.contains("CarColorB0"));
+  EXPECT_EQ(IntKey(r.store, "Car0Drivetrain"), 1);
+  fs::remove_all(data);
+}
+
 }  // namespace
 }  // namespace offroad

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/gameobject.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -77,6 +80,31 @@ void main() {
 }
 )";
 
+const char* kWorldTextVs = R"(#version 330 core
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec2 aUv;
+layout(location=2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kWorldTextFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); }
+)";
+
+// Glyphs of world texts are drawn from this pixel size, whatever their size
+// in the world.
+constexpr int kWorldTextPx = 64;
+
 float CanvasScale(const GameObject* go) {
   const Canvas* root = nullptr;
   for (const Transform* t = go->transform(); t; t = t->parent())
@@ -90,8 +118,11 @@ UiRenderer::UiRenderer() = default;
 
 UiRenderer::~UiRenderer() {
   if (program_) glDeleteProgram(program_);
+  if (worldProgram_) glDeleteProgram(worldProgram_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &worldVao_);
+  glDeleteBuffers(1, &worldVbo_);
   glDeleteTextures(1, &atlas_);
 }
 
@@ -115,6 +146,21 @@ bool UiRenderer::Init(GlTextures* textures, std::string& error) {
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)(9 * sizeof(float)));
   glEnableVertexAttribArray(5);
   glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, (void*)(13 * sizeof(float)));
+  glBindVertexArray(0);
+  if (!(worldProgram_ = CompileProgram(kWorldTextVs, kWorldTextFs, error))) return false;
+  glGenVertexArrays(1, &worldVao_);
+  glGenBuffers(1, &worldVbo_);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  {
+    const GLsizei ws = sizeof(WorldVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ws, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ws, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ws, (void*)(5 * sizeof(float)));
+  }
   glBindVertexArray(0);
   glGenTextures(1, &atlas_);
   glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -352,6 +398,93 @@ void UiRenderer::Walk(GameObject* go) {
       }
     }
   for (Transform* t : go->transform()->children()) Walk(t->gameObject());
+}
+
+void UiRenderer::CollectWorldTexts() {
+  worldTexts_.clear();
+  if (!textOk_) return;
+  for (Text* t : FindObjectsOfType<Text>()) {
+    if (!t->enabled() || t->IsDestroying() || t->text.empty()) continue;
+    const Canvas* root = nullptr;
+    for (const Transform* p = t->transform(); p; p = p->parent())
+      if (auto* cv = p->gameObject()->GetComponent<Canvas>()) root = cv;
+    if (root && (root->renderMode != RenderMode::WorldSpace || !root->enabled())) continue;
+    worldTexts_.push_back(t);
+  }
+}
+
+void UiRenderer::RenderWorld(const Camera& camera, const Matrix4x4& viewProj) {
+  if (worldTexts_.empty()) return;
+  worldVerts_.clear();
+  const Vector3 eye = camera.transform()->position();
+  std::vector<TextLine> lines;
+  for (Text* text : worldTexts_) {
+    GameObject* go = text->gameObject();
+    if (!camera.cullingMask.Contains(go->layer())) continue;
+    const Transform* tr = text->transform();
+    // Read from in front only: from behind it would show mirrored.
+    if (Vec3::Dot(eye - tr->position(), tr->forward()) <= 0) continue;
+    const float alpha = text->color.a * UI::GroupAlpha(go);
+    if (alpha <= 0.002f) continue;
+    auto* rt = go->GetComponent<RectTransform>();
+    const bool onCanvas = rt && go->GetComponentInParent<Canvas>();
+    // Layout units per glyph pixel, and the text's rectangle in layout units.
+    const float unit = float(text->fontSize) * (onCanvas ? 1.0f : 0.01f) / float(kWorldTextPx);
+    Rect r = onCanvas ? rt->rect() : Rect(0, 0, 0, 0);
+    float zFront = 0;
+    if (!onCanvas)
+      if (auto* mf = go->GetComponent<MeshFilter>(); mf && mf->sharedMesh)
+        zFront = mf->sharedMesh->bounds().max().z + 0.002f;
+    text_.Layout(text->richText ? StripRichText(text->text) : text->text, kWorldTextPx, lines);
+    SyncAtlas();
+    const float lh = text_.LineHeight(kWorldTextPx) * unit, asc = text_.Ascender(kWorldTextPx) * unit;
+    const float blockH = lh * float(lines.size());
+    const int a = int(text->alignment);
+    const int col = a % 3, row = a / 3;
+    const float top = row == 0 ? r.yMax() : (row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH);
+    const Matrix4x4 m = tr->localToWorldMatrix();
+    // Facing forward, the reader's right is the object's left.
+    auto P = [&](float x, float y) {
+      const Vector4 w = m * Vector4(-x, y, zFront, 1);
+      return Vector3(w);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const TextLine& l = lines[i];
+      const float baseline = top - asc - lh * float(i);
+      const float w = l.width * unit;
+      const float x = col == 0 ? r.x : (col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w);
+      for (const GlyphQuad& q : l.quads) {
+        const float x0 = x + q.x0 * unit, x1 = x + q.x1 * unit, y0 = baseline + q.y0 * unit, y1 = baseline + q.y1 * unit;
+        const Vector3 p00 = P(x0, y0), p01 = P(x0, y1), p11 = P(x1, y1), p10 = P(x1, y0);
+        const Color& c = text->color;
+        const WorldVertex v00{p00.x, p00.y, p00.z, q.u0, q.v1, c.r, c.g, c.b, alpha},
+            v01{p01.x, p01.y, p01.z, q.u0, q.v0, c.r, c.g, c.b, alpha},
+            v11{p11.x, p11.y, p11.z, q.u1, q.v0, c.r, c.g, c.b, alpha},
+            v10{p10.x, p10.y, p10.z, q.u1, q.v1, c.r, c.g, c.b, alpha};
+        worldVerts_.insert(worldVerts_.end(), {v00, v01, v11, v00, v11, v10});
+      }
+    }
+  }
+  if (worldVerts_.empty()) return;
+  glUseProgram(worldProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(worldProgram_, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  glUniform1i(glGetUniformLocation(worldProgram_, "uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(worldVerts_.size() * sizeof(WorldVertex)), worldVerts_.data(), GL_STREAM_DRAW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(worldVerts_.size()));
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  quads_ += int(worldVerts_.size() / 6);
 }
 
 void UiRenderer::Render(int width, int height) {

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/mathf.h"
 #include "platform/window/text.h"
 
 namespace eng {
+class Camera;
 class GameObject;
+class Text;
 class Graphic;
 class Image;
 class UiTheme;
@@ -27,6 +30,15 @@ class UiRenderer {
   ~UiRenderer();
   bool Init(GlTextures* textures, std::string& error);
   void Render(int width, int height);
+  // Texts in the world (plates, dashboards): every text with no screen-space
+  // canvas above it, gathered once a frame and drawn into each camera's view
+  // after its scene, behind what stands in front of them. A text under a
+  // world-space canvas is laid out in its rectangle's units; one outside any
+  // canvas is centred on its object by its alignment, a line fontSize
+  // centimetres high, lying on the front of its object's own mesh. Both face
+  // their object's forward and are read from in front.
+  void CollectWorldTexts();
+  void RenderWorld(const Camera& camera, const Matrix4x4& viewProj);
   TextShaper& text() { return text_; }
   int quadsLastFrame() const { return quads_; }
 
@@ -48,6 +60,13 @@ class UiRenderer {
             unsigned tex);
   void Flush();
   void SetClip(const Rect* r);
+
+  struct WorldVertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
+  std::vector<Text*> worldTexts_;
+  std::vector<WorldVertex> worldVerts_;
+  unsigned worldProgram_ = 0, worldVao_ = 0, worldVbo_ = 0;
 
   TextShaper text_;
   std::shared_ptr<UiTheme> theme_;

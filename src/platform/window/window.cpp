@@ -162,6 +162,7 @@ struct Window::Impl {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     figures = {};
     const float alpha = PoseHistory::Alpha();
+    ui->CollectWorldTexts();
     for (Camera* c : cams) {
       builder.Build(*c, alpha, list);
       const Rect& r = c->rect;
@@ -169,6 +170,7 @@ struct Window::Impl {
       int vw = int(std::lround(r.width * float(dw))), vh = int(std::lround(r.height * float(dh)));
       if (vw <= 0 || vh <= 0) continue;
       scene->Render(*c, list, vx, vy, vw, vh);
+      ui->RenderWorld(*c, ProjectionMatrix(*c, float(vw) / float(vh)) * ViewMatrix(*c));
       figures.drawCalls += list.stats.drawCalls;
       figures.triangles += list.stats.triangles;
       figures.visibleRenderers += list.stats.visibleRenderers;

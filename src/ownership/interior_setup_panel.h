@@ -1,0 +1,33 @@
+#pragma once
+// The cabin slot buttons: each shows the toy hanging in its slot.
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace eng {
+class Image;
+class Sprite;
+}  // namespace eng
+
+namespace offroad {
+
+class InteriorSetupPanel : public eng::Behaviour {
+ public:
+  std::vector<eng::Ref<eng::Image>> slotButtonsImages, tutorialSlotButtonsImages;
+  std::shared_ptr<eng::Sprite> noToySelected;
+
+  void OnEnable() override { UpdateSlots(); }
+  void UpdateSlots();
+
+  template <class V>
+  void Visit(V& v) {
+    v.field("slotButtonsImages", slotButtonsImages);
+    v.field("tutorialSlotButtonsImages", tutorialSlotButtonsImages);
+    v.field("noToySelected", noToySelected);
+    v.method("UpdateSlots", &InteriorSetupPanel::UpdateSlots);
+  }
+};
+
+}  // namespace offroad
