@@ -240,11 +240,7 @@ void MainGameManager::TutorialPassedLaunch() {
     if (lastUnbought >= 1 && ShopController::obj) Show(ShopController::obj->enterShopPoint, true);
   }
 
-  if (UserPanel* badge = UserPanel::obj.get()) {
-    ui::SetSprite(badge->avatar, ui::LoadSprite("Avatars/" + std::to_string(keys::CharacterAvatar.Get()) + "-" +
-                                                std::to_string(keys::SelectedCharacterSkin.Get())));
-    ui::SetText(badge->nickname, keys::CharacterName.Get());
-  }
+  if (UserPanel* badge = UserPanel::obj.get()) badge->ShowStoredProfile();
 }
 
 // --- padlocks ---

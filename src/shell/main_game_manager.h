@@ -391,9 +391,10 @@ class MainGameManager : public eng::Behaviour {
   }
   // The task list's button: the list covers the driving controls while open.
   void HideDrivingControls();
+  // The car stands in the shop, the garage or the car service.
+  bool IsCarAtVenue() const;
 
  private:
-  bool IsCarAtVenue() const;
   void ShowDrivingControls();
 };
 
