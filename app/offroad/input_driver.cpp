@@ -57,6 +57,9 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
         error = "'" + a.target + "' took no keyboard: it is not a text field";
         return false;
       }
+      // As a player clears the field first.
+      while (field->Backspace()) {
+      }
       if (!field->Type(a.text)) {
         error = "'" + a.target + "' refused the text";
         return false;

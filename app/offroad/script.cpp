@@ -124,7 +124,8 @@ constexpr ScriptVerb kVerbs[] = {
      "                                          offset (pixels, x right, y down) over the time, then lifted (wheel, ghost car)",
      ScriptAction::Kind::Drag, ParseDrag},
     {"type", "<object path> <text>",
-     "taps a text field and types the text into it ('_' for a space), then ends the editing as return does",
+     "taps a text field, types the text in place of what it held ('_' for a space), then ends the editing as\n"
+     "                                          return does",
      ScriptAction::Kind::Type, ParseType},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };

@@ -10,9 +10,9 @@ class InterfaceSettings : public SwitchSettingsControl {
 
   template <class V>
   void Visit(V& v) {
-    v.field("minimapToggle", toggle_);
-    v.field("toggleOn", toggleOn_);
-    v.field("toggleOff", toggleOff_);
+    v.field("minimapToggle", toggle);
+    v.field("toggleOn", toggleOn);
+    v.field("toggleOff", toggleOff);
     v.method("ApplyMinimap", &InterfaceSettings::ApplyMinimap);
   }
 

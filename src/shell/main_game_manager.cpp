@@ -20,6 +20,7 @@
 #include "services/ads_manager.h"
 #include "ownership/car_service_controller.h"
 #include "ownership/fuel_controller.h"
+#include "player_car/vehicle_reset.h"
 #include "player_car/game_ui_manager.h"
 #include "services/in_app_review_controller.h"
 #include "world/map_marker.h"
@@ -171,6 +172,12 @@ bool MainGameManager::IsCarAtVenue() const {
 
 void MainGameManager::ShowDrivingControls() {
   if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(true);
+}
+
+void MainGameManager::ReturnToDriving() {
+  // Before Play the start screen is the menu: nothing to return to.
+  if (!gameWasStarted || IsCarAtVenue() || VehicleReset::moveCar || IsShown(gasStationPanel.get())) return;
+  ShowDrivingControls();
 }
 
 void MainGameManager::HideDrivingControls() {

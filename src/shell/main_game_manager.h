@@ -378,6 +378,7 @@ class MainGameManager : public eng::Behaviour {
     v.method("UnhideMissionInfo", &MainGameManager::UnhideMissionInfo);
     v.method("CloseMissionPanel", &MainGameManager::CloseMissionPanel);
     v.method("HideDrivingControls", &MainGameManager::HideDrivingControls);
+    v.method("ReturnToDriving", &MainGameManager::ReturnToDriving);
     v.method("OpenMap", &MainGameManager::OpenMap);
     v.method("CloseMap", &MainGameManager::CloseMap);
     v.method("CloseMapTutorial", &MainGameManager::CloseMapTutorial);
@@ -393,6 +394,10 @@ class MainGameManager : public eng::Behaviour {
   void HideDrivingControls();
   // The car stands in the shop, the garage or the car service.
   bool IsCarAtVenue() const;
+  // A menu closes: once the game runs, the driving controls come back unless
+  // the car stands at a venue, is being moved or waits at the gas station's
+  // panel.
+  void ReturnToDriving();
 
  private:
   void ShowDrivingControls();

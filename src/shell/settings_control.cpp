@@ -45,17 +45,17 @@ void GraphicsSettingsControl::Applied() {
 }
 
 void SwitchSettingsControl::OnEnable() {
-  if (Toggle* t = toggle_.get()) t->SetIsOnWithoutNotify(StoredOn());
+  if (Toggle* t = toggle.get()) t->SetIsOnWithoutNotify(StoredOn());
   Apply();
 }
 
 void SwitchSettingsControl::Mark(bool on) {
-  Show(toggleOn_.get(), on);
-  Show(toggleOff_.get(), !on);
+  Show(toggleOn.get(), on);
+  Show(toggleOff.get(), !on);
 }
 
 void SwitchSettingsControl::Apply() {
-  Toggle* t = toggle_.get();
+  Toggle* t = toggle.get();
   Show(t ? t->gameObject() : nullptr, true);
   if (isEnabled && t) {
     Mark(t->isOn());

@@ -58,14 +58,15 @@ class GraphicsSettingsControl : public SettingsControl {
 class SwitchSettingsControl : public eng::Behaviour {
  public:
   bool isEnabled = false;
+  // Named by each switch in its scene fields.
+  eng::Ref<eng::Toggle> toggle;
+  eng::Ref<eng::GameObject> toggleOn, toggleOff;
 
   void OnEnable() override;
   void OnDisable() override { isEnabled = false; }
   void Apply();
 
  protected:
-  eng::Ref<eng::Toggle> toggle_;
-  eng::Ref<eng::GameObject> toggleOn_, toggleOff_;
   virtual bool StoredOn() const = 0;
   // The player switched it.
   virtual void Store(bool on) = 0;

@@ -8,8 +8,6 @@
 #include "platform/localization/localization.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
-#include "player_car/game_ui_manager.h"
-#include "player_car/vehicle_reset.h"
 #include "shell/content_manager.h"
 #include "shell/core/keys.h"
 #include "shell/core/show.h"
@@ -70,11 +68,7 @@ void UserWindow::OnEnable() {
 }
 
 void UserWindow::CloseMenu() {
-  MainGameManager* m = MainGameManager::obj.get();
-  if (m && m->IsCarAtVenue()) return;
-  if (VehicleReset::moveCar) return;
-  if (m && IsShown(m->gasStationPanel.get())) return;
-  if (GameUIManager* g = GameUIManager::obj.get()) g->SetDrivingControlsShown(true);
+  if (MainGameManager* m = MainGameManager::obj.get()) m->ReturnToDriving();
 }
 
 }  // namespace offroad

@@ -10,9 +10,9 @@ class VibrationSettings : public SwitchSettingsControl {
 
   template <class V>
   void Visit(V& v) {
-    v.field("vibrationToggle", toggle_);
-    v.field("toggleOn", toggleOn_);
-    v.field("toggleOff", toggleOff_);
+    v.field("vibrationToggle", toggle);
+    v.field("toggleOn", toggleOn);
+    v.field("toggleOff", toggleOff);
     v.method("ApplyVibration", &VibrationSettings::ApplyVibration);
   }
 

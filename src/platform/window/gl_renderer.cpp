@@ -708,6 +708,9 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
   const Matrix4x4 proj = ProjectionMatrix(camera, aspect);
   const Matrix4x4 viewProj = proj * view;
 
+  // The frame target (or the window) the picture goes to, back after the shadow pass.
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   sunDir_ = glm::normalize(list.sunDirection);
   sunColor_ = list.sun ? list.sun->color * list.sun->intensity : Color(0, 0, 0, 1);
   shadowsOn_ = list.shadows;
@@ -741,7 +744,7 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
     SetMat(depth_, "uViewProj", lightViewProj);
     DrawBatches(list.shadowCasters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   }
 
   glViewport(vx, vy, vw, vh);
