@@ -31,3 +31,4 @@ shot shop assets/scripts/economy.json
 shot garage assets/scripts/shots/two-cars.json
 shot mission assets/scripts/missions.json
 shot night assets/scripts/shots/night.json
+shot settings assets/scripts/first-drive.json

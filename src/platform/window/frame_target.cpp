@@ -178,6 +178,10 @@ bool FrameTarget::Begin(int dw, int dh, int& w, int& h) {
   const int samples = pipe ? std::clamp(pipe->msaaSampleCount, 1, 8) : 1;
   const bool hdr = pipe ? pipe->supportsHDR : false;
   const int tw = std::max(1, int(std::lround(float(dw) * scale))), th = std::max(1, int(std::lround(float(dh) * scale)));
+  // Without a smaller scale, MSAA or an effect to add, the window's own
+  // framebuffer serves and costs nothing more.
+  const Effects fx = GatherEffects();
+  if (tw == dw && th == dh && samples <= 1 && !(hdr && fx.bloomIntensity > 0) && fx.vignette <= 0) return false;
   if (tw != w_ || th != h_ || samples != samples_ || hdr != hdr_ || !fbo_) {
     if (!Make(tw, th, samples, hdr)) {
       failed_ = true;  // drawn straight onto the window from now on, and said once
@@ -221,16 +225,15 @@ void FrameTarget::End(int dw, int dh) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glUseProgram(blurProg_);
     glUniform1i(glGetUniformLocation(blurProg_, "uSrc"), 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, brightFbo_[1]);
-      glUniform2f(glGetUniformLocation(blurProg_, "uStep"), 1.0f / float(bw), 0);
-      glBindTexture(GL_TEXTURE_2D, bright_[0]);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindFramebuffer(GL_FRAMEBUFFER, brightFbo_[0]);
-      glUniform2f(glGetUniformLocation(blurProg_, "uStep"), 0, 1.0f / float(bh));
-      glBindTexture(GL_TEXTURE_2D, bright_[1]);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    // One blur across and one down, with taps two texels apart: soft enough at half size.
+    glBindFramebuffer(GL_FRAMEBUFFER, brightFbo_[1]);
+    glUniform2f(glGetUniformLocation(blurProg_, "uStep"), 2.0f / float(bw), 0);
+    glBindTexture(GL_TEXTURE_2D, bright_[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, brightFbo_[0]);
+    glUniform2f(glGetUniformLocation(blurProg_, "uStep"), 0, 2.0f / float(bh));
+    glBindTexture(GL_TEXTURE_2D, bright_[1]);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
