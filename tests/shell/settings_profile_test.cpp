@@ -29,6 +29,12 @@
 #include "shell/user_setup_panel.h"
 #include "shell/user_window.h"
 #include "shell/vibration_settings.h"
+#include "platform/render/light.h"
+#include "platform/render/renderer.h"
+#include "platform/render/volumetric_beam.h"
+#include "player_car/spawn_car.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/wheel_controller.h"
 #include "shell_fixture.h"
 
 namespace offroad {
@@ -294,6 +300,42 @@ TEST(Settings, ARelaunchKeepsAndAppliesEverySetting) {
   EXPECT_TRUE(offroad::testing::At("Canvas/SettingsPanel/Shadows/Medium/Selected")->activeSelf());
   EXPECT_FALSE(offroad::testing::At("Canvas/SettingsPanel/Minimap/Switch")->GetComponent<Toggle>()->isOn());
   EXPECT_NEAR(offroad::testing::At("Canvas/SettingsPanel/Music/Slider")->GetComponent<Slider>()->value(), 0.75f, 1e-4);
+}
+
+// The shadow control reaches the player's car at once: without shadows its
+// wheels cast one ray and its headlights show lamp meshes, not beams.
+TEST(Settings, ShadowsOffGivesThePlayersCarSingleRayWheelsAndLampMeshes) {
+  eng::testing::ScopedWorld sw(false);
+  std::ifstream in(std::string(OFFROAD_SOURCE_DIR) + "/assets/scripts/first-drive.json");
+  std::stringstream player;
+  player << in.rdbuf();
+  offroad::testing::RestoreStore(player.str());
+  std::string err;
+  ASSERT_TRUE(offroad::testing::LoadGameScene(&err)) << err;
+  ASSERT_TRUE(offroad::testing::UntilFirstSync(sw));
+  ASSERT_TRUE(offroad::testing::Tap("Canvas/StartScreen/PlayButton"));
+  sw.Frames(3);
+  VehicleController* car = SpawnCar::obj ? SpawnCar::obj->vc.get() : nullptr;
+  ASSERT_TRUE(car);
+  auto expectCar = [&](bool off) {
+    for (Wheel* w : car->Wheels()) EXPECT_EQ(w->wheelController->singleRay, off);
+    const auto& lights = car->effects.lights.headLights.lightSources;
+    ASSERT_FALSE(lights.empty());
+    for (const auto& l : lights) {
+      GameObject* go = l->gameObject();
+      if (auto* lamp = go->GetComponent<MeshRenderer>()) EXPECT_EQ(lamp->enabled(), off);
+      if (auto* beam = go->GetComponent<VolumetricLightBeam>()) EXPECT_EQ(beam->enabled(), !off);
+    }
+  };
+  ASSERT_TRUE(offroad::testing::Tap("Canvas/HUD/TopBar/SettingsButton"));
+  auto press = [](const char* path) {
+    auto* t = offroad::testing::At(std::string("Canvas/SettingsPanel/") + path)->GetComponent<Toggle>();
+    ASSERT_TRUE(t && t->Press()) << path;
+  };
+  press("Shadows/Off");
+  expectCar(true);
+  press("Shadows/High");
+  expectCar(false);
 }
 
 }  // namespace
