@@ -43,7 +43,17 @@ CharacterParameters* ParametersOf(GameObject* character) {
 }  // namespace profile
 
 void UserSetupPanel::Start() {
-  UpdateFinalAvatar(0);
+  // A profile already in the store (a save taken from the cloud before the
+  // first Play) is where the panel starts, so Done does not replace it.
+  int avatar = 0;
+  if (keys::CharacterName.Exists()) {
+    if (InputField* in = characterNameInput.get()) in->SetTextWithoutNotify(keys::CharacterName.Get());
+    const int stored = keys::CharacterAvatar.Get();
+    if (stored >= 0 && size_t(stored) < characterTemplatesNames.size()) avatar = stored;
+    const int skin = keys::SelectedCharacterSkin.Get();
+    if (skin >= 0 && (selectedSkinToneFrame.empty() || size_t(skin) < selectedSkinToneFrame.size())) selectedSkinTone = skin;
+  }
+  UpdateFinalAvatar(avatar);
   UpdateCharactersImages();
   UpdateCharacterName();
 }

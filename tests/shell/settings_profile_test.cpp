@@ -110,6 +110,26 @@ TEST(Profile, TheFirstRunPanelStoresNothingUntilSavedAndNamesAnEmptyNickname) {
   EXPECT_EQ(keys::CharacterName.Get(), "Rusty");
 }
 
+// A profile the cloud restored before the first Play is where the panel
+// starts: confirming it keeps the name, the avatar and the skin.
+TEST(Profile, TheFirstRunPanelStartsFromARestoredProfile) {
+  eng::testing::ScopedWorld sw;
+  keys::CharacterName.Set("DeviceA");
+  keys::CharacterAvatar.Set(1);
+  keys::SelectedCharacterSkin.Set(1);
+  InputField* input = Make<InputField>("Name");
+  UserSetupPanel* panel = Make<UserSetupPanel>("Profile", [&](UserSetupPanel& p) {
+    p.characterNameInput = input;
+    p.characterTemplatesNames = {"a", "b"};
+  });
+  sw.Frames(1);
+  EXPECT_EQ(input->text(), "DeviceA");
+  panel->SaveCharacterSettingsToPP();
+  EXPECT_EQ(keys::CharacterName.Get(), "DeviceA");
+  EXPECT_EQ(keys::CharacterAvatar.Get(), 1);
+  EXPECT_EQ(keys::SelectedCharacterSkin.Get(), 1);
+}
+
 TEST(Profile, TheWindowOfATopLevelPlayerShowsTheLastThresholdAndRewards) {
   struct Case {
     int level, xp;
