@@ -33,3 +33,4 @@ shot mission assets/scripts/missions.json
 shot night assets/scripts/shots/night.json
 shot customised-garage assets/scripts/shots/customised.json
 shot cabin assets/scripts/shots/customised.json
+shot settings assets/scripts/first-drive.json

@@ -183,7 +183,9 @@ std::vector<GeneratedFile> GenerateCharacters() {
     out.push_back({"PlayerCharacters/" + name + ".json",
                    "{\"objects\": [\n  {\"id\": 1, \"name\": \"" + name + "\", \"template\": \"PlayerCharacters/Models/" +
                        name + "\",\n   \"overrides\": [{\"path\": \"\", \"add\": [\n"
-                       "     {\"type\": \"Animator\", \"ikPass\": true},\n"
+                       // The profile's preview waves at the player.
+                       "     {\"type\": \"Animator\", \"ikPass\": true, \"parameters\": [{\"name\": \"isWaving\", "
+                       "\"type\": \"Trigger\"}]},\n"
                        "     {\"type\": \"AvatarsHandsController\", \"anim\": \"@1\"},\n"
                        "     {\"type\": \"CharacterParameters\", \"characterSkins\": [\"@1/Skin0\", \"@1/Skin1\"]}]},\n"
                        "    {\"path\": \"Skin1\", \"active\": false}]}\n]}\n"});

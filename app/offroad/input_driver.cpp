@@ -5,6 +5,7 @@
 
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/hit_test.h"
 #include "ui_target.h"
 
@@ -47,6 +48,24 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
       eng::Log::Info("drag " + a.target + " at " + pixel);
       eng::Finger::Down(FingerOf(a), d.from);
       drags_.push_back(d);
+      return true;
+    }
+    case ScriptAction::Kind::Type: {
+      if (!TapTarget(a.target, FingerOf(a), error)) return false;
+      eng::InputField* field = eng::InputField::Focused();
+      if (!field) {
+        error = "'" + a.target + "' took no keyboard: it is not a text field";
+        return false;
+      }
+      // As a player clears the field first.
+      while (field->Backspace()) {
+      }
+      if (!field->Type(a.text)) {
+        error = "'" + a.target + "' refused the text";
+        return false;
+      }
+      field->EndEdit();
+      eng::InputField::ClearFocus();
       return true;
     }
     case ScriptAction::Kind::Quit:

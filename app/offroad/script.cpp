@@ -75,6 +75,13 @@ bool ParseDrag(std::span<const std::string> args, ScriptAction& a, std::string& 
   }
   return true;
 }
+// '_' stands for a space, as in key names.
+bool ParseType(std::span<const std::string> args, ScriptAction& a, std::string&) {
+  a.target = args[0];
+  a.text = args[1];
+  std::replace(a.text.begin(), a.text.end(), '_', ' ');
+  return true;
+}
 bool ParseQuit(std::span<const std::string>, ScriptAction&, std::string&) { return true; }
 bool ParseScreenshot(std::span<const std::string> args, ScriptAction& a, std::string&) {
   a.target = args[0];
@@ -116,6 +123,10 @@ constexpr ScriptVerb kVerbs[] = {
      "one finger down on a UI target (its centre, or from-x, from-y pixels from its top left), moved by the\n"
      "                                          offset (pixels, x right, y down) over the time, then lifted (wheel, ghost car)",
      ScriptAction::Kind::Drag, ParseDrag},
+    {"type", "<object path> <text>",
+     "taps a text field, types the text in place of what it held ('_' for a space), then ends the editing as\n"
+     "                                          return does",
+     ScriptAction::Kind::Type, ParseType},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 

@@ -12,7 +12,7 @@
 namespace offroad::runner {
 
 struct ScriptAction {
-  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport, Drag };
+  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport, Drag, Type };
   Kind kind = Kind::Tap;
   double at = 0;         // seconds since start
   double duration = 0;   // hold, key and drag
@@ -27,6 +27,7 @@ struct ScriptAction {
   // (drives arrived, holds released); `at` is then the earlier line's time.
   bool relative = false;
   double after = 0;
+  std::string text;            // typed text
 };
 
 struct ScriptError {

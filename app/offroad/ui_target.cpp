@@ -37,7 +37,7 @@ std::map<int, eng::Vector2>& Held() {
 
 bool AimAt(const std::string& path, bool tap, const std::optional<eng::Vector2>& offset, eng::Vector2& at,
            std::string& pixel, std::string& error) {
-  eng::UITarget t = tap ? eng::UI::FindButtonByPath(path) : eng::UI::FindPointerTargetByPath(path);
+  eng::UITarget t = tap ? eng::UI::FindControlByPath(path) : eng::UI::FindPointerTargetByPath(path);
   if (!t.ok()) {
     error = t.message;
     return false;

@@ -20,6 +20,7 @@
 #include "services/ads_manager.h"
 #include "ownership/car_service_controller.h"
 #include "ownership/fuel_controller.h"
+#include "player_car/vehicle_reset.h"
 #include "player_car/game_ui_manager.h"
 #include "services/in_app_review_controller.h"
 #include "world/map_marker.h"
@@ -173,6 +174,12 @@ void MainGameManager::ShowDrivingControls() {
   if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(true);
 }
 
+void MainGameManager::ReturnToDriving() {
+  // Before Play the start screen is the menu: nothing to return to.
+  if (!gameWasStarted || IsCarAtVenue() || VehicleReset::moveCar || IsShown(gasStationPanel.get())) return;
+  ShowDrivingControls();
+}
+
 void MainGameManager::HideDrivingControls() {
   if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(false);
 }
@@ -240,11 +247,7 @@ void MainGameManager::TutorialPassedLaunch() {
     if (lastUnbought >= 1 && ShopController::obj) Show(ShopController::obj->enterShopPoint, true);
   }
 
-  if (UserPanel* badge = UserPanel::obj.get()) {
-    ui::SetSprite(badge->avatar, ui::LoadSprite("Avatars/" + std::to_string(keys::CharacterAvatar.Get()) + "-" +
-                                                std::to_string(keys::SelectedCharacterSkin.Get())));
-    ui::SetText(badge->nickname, keys::CharacterName.Get());
-  }
+  if (UserPanel* badge = UserPanel::obj.get()) badge->ShowStoredProfile();
 }
 
 // --- padlocks ---

@@ -378,6 +378,7 @@ class MainGameManager : public eng::Behaviour {
     v.method("UnhideMissionInfo", &MainGameManager::UnhideMissionInfo);
     v.method("CloseMissionPanel", &MainGameManager::CloseMissionPanel);
     v.method("HideDrivingControls", &MainGameManager::HideDrivingControls);
+    v.method("ReturnToDriving", &MainGameManager::ReturnToDriving);
     v.method("OpenMap", &MainGameManager::OpenMap);
     v.method("CloseMap", &MainGameManager::CloseMap);
     v.method("CloseMapTutorial", &MainGameManager::CloseMapTutorial);
@@ -391,9 +392,14 @@ class MainGameManager : public eng::Behaviour {
   }
   // The task list's button: the list covers the driving controls while open.
   void HideDrivingControls();
+  // The car stands in the shop, the garage or the car service.
+  bool IsCarAtVenue() const;
+  // A menu closes: once the game runs, the driving controls come back unless
+  // the car stands at a venue, is being moved or waits at the gas station's
+  // panel.
+  void ReturnToDriving();
 
  private:
-  bool IsCarAtVenue() const;
   void ShowDrivingControls();
 };
 

@@ -1,5 +1,8 @@
 #pragma once
-// The HUD profile badge: avatar and nickname. The profile panels fill it.
+// The HUD profile badge: avatar and nickname. The profile panels fill it;
+// tapping it opens the profile window (scene wiring).
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 
@@ -17,6 +20,9 @@ class UserPanel : public eng::Behaviour {
   eng::Ref<eng::Text> nickname;
 
   void Awake() override;
+  void OnDestroy() override;
+  // The stored avatar and skin tone's picture, and the stored name.
+  void ShowStoredProfile();
 
   template <class V>
   void Visit(V& v) {
@@ -24,5 +30,8 @@ class UserPanel : public eng::Behaviour {
     v.field("nickname", nickname);
   }
 };
+
+// "Avatars/<avatar>-<skin>", the picture of an avatar in a skin tone.
+std::string AvatarSpritePath(int avatar, int skinTone);
 
 }  // namespace offroad

@@ -1,11 +1,20 @@
 #include "platform/render/light.h"
 #include "platform/render/volume.h"
 
+#include <algorithm>
+
 #include "platform/core/reflect_json.h"
+#include "platform/core/statics.h"
 
 namespace eng {
 ENG_REGISTER_COMPONENT(Light);
 ENG_REGISTER_COMPONENT(Volume);
+
+void Volume::OnEnable() { enabled_.push_back(this); }
+void Volume::OnDisable() { std::erase(enabled_, this); }
+// A world reset frees objects without their hooks.
+void ResetVolumes() { Volume::enabled_.clear(); }
+ENG_STATIC_RESET(ResetVolumes);
 }  // namespace eng
 
 namespace eng {

@@ -21,12 +21,26 @@ struct Bloom {
   }
 };
 
+// Darkened screen corners.
+struct Vignette {
+  bool active = true;
+  float intensity = 0;  // 0..1
+  template <class V>
+  void Visit(V& v) {
+    v.field("active", active);
+    v.field("intensity", intensity);
+  }
+};
+
 struct VolumeProfile {
   std::vector<Bloom> bloom;  // empty, or the one bloom override
+  std::vector<Vignette> vignette;
   Bloom* TryGetBloom() { return bloom.empty() ? nullptr : &bloom.front(); }
+  Vignette* TryGetVignette() { return vignette.empty() ? nullptr : &vignette.front(); }
   template <class V>
   void Visit(V& v) {
     v.field("bloom", bloom);
+    v.field("vignette", vignette);
   }
 };
 
@@ -37,17 +51,29 @@ class PostProcessProfile final : public Resource {
   VolumeProfile profile;
 };
 
-class Volume : public Component {
+// A behaviour, so graphics settings can switch a volume off.
+class Volume;
+void ResetVolumes();
+
+class Volume : public Behaviour {
  public:
   bool isGlobal = true;
   float weight = 1;
   VolumeProfile profile;
+  // The enabled volumes of active objects, which the front-end blends.
+  static const std::vector<Volume*>& Enabled() { return enabled_; }
+  void OnEnable() override;
+  void OnDisable() override;
   template <class V>
   void Visit(V& v) {
     v.field("isGlobal", isGlobal);
     v.field("weight", weight);
     v.field("profile", profile);
   }
+
+ private:
+  friend void ResetVolumes();
+  static inline std::vector<Volume*> enabled_;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include "platform/ui/canvas.h"
+
 #include "platform/core/reflect_json.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphic.h"
@@ -104,6 +106,23 @@ float Slider::normalizedValue() const {
 }
 void Slider::SetNormalizedValue(float n) { SetValue(Mathf::Lerp(minValue, maxValue, n)); }
 
+void Slider::SetFromPointer(const Vector2& screen) {
+  if (!Usable()) return;
+  const RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  if (!rt) return;
+  const Rect r = rt->screenRect();
+  if (r.width <= 0) return;
+  const Vector2 local = rt->FromDrawn(screen);
+  SetNormalizedValue(Mathf::Clamp01((local.x - r.x) / r.width));
+}
+
+void Slider::OnPointerDown(const PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  SetFromPointer(e.position);
+}
+
+void Slider::OnDrag(const PointerEventData& e) { SetFromPointer(e.position); }
+
 // --- Dropdown -------------------------------------------------------------
 
 int Dropdown::value() const {
@@ -173,6 +192,37 @@ void InputField::EndEdit() {
   if (!isActiveAndEnabled()) return;
   onEndEdit.Invoke(text_);
 }
+
+namespace {
+Ref<InputField>& FocusedField() {
+  static Ref<InputField> focused;
+  return focused;
+}
+}  // namespace
+
+bool InputField::Backspace() {
+  if (!Usable() || text_.empty()) return false;
+  size_t cut = text_.size() - 1;
+  while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+  SetText(text_.substr(0, cut));
+  return true;
+}
+
+void InputField::OnPointerClick(const PointerEventData&) {
+  if (Usable()) FocusedField() = this;
+}
+
+void InputField::OnDisable() {
+  Selectable::OnDisable();
+  if (FocusedField().get() == this) FocusedField() = nullptr;
+}
+
+InputField* InputField::Focused() {
+  InputField* f = FocusedField().get();
+  return f && f->isActiveAndEnabled() ? f : nullptr;
+}
+
+void InputField::ClearFocus() { FocusedField() = nullptr; }
 
 // --- EventTrigger ----------------------------------------------------------
 

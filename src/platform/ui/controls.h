@@ -139,6 +139,9 @@ class Slider : public Selectable {
   void SetValueWithoutNotify(float v);
   float normalizedValue() const;
   void SetNormalizedValue(float n);
+  // A finger on the bar sets the value where it presses and drags.
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
 
   template <class V>
   void Visit(V& v) {
@@ -153,6 +156,7 @@ class Slider : public Selectable {
 
  private:
   float Clamp(float v) const;
+  void SetFromPointer(const Vector2& screen);
   float value_ = 0;
 };
 
@@ -203,6 +207,14 @@ class InputField : public Selectable {
   bool Type(const std::string& more);
   // Editing ends (return pressed, focus lost): onEndEdit with the text.
   void EndEdit();
+  // The last character typed taken away.
+  bool Backspace();
+  // A tap gives the field the keyboard.
+  void OnPointerClick(const PointerEventData&) override;
+  void OnDisable() override;
+  // The field the keyboard types into (null when none).
+  static InputField* Focused();
+  static void ClearFocus();
 
   template <class V>
   void Visit(V& v) {

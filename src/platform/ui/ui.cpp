@@ -148,32 +148,39 @@ std::vector<GameObject*> UI::FindObjectsByPath(std::string_view path) {
   return level;
 }
 
-UITarget UI::FindButtonByPath(std::string_view path) {
+namespace {
+// A tap target of type T: the control must be shown, enabled and interactable.
+template <class T>
+UITarget FindTapTarget(std::string_view path, const char* what) {
   UITarget r = ResolveOne(path);
   if (!r.ok()) return r;
   const std::string p(path);
-  Button* b = r.object->GetComponent<Button>();
+  T* b = r.object->GetComponent<T>();
   if (!b) {
     r.status = UITargetStatus::Missing;
-    r.message = "'" + p + "' has no Button";
+    r.message = "'" + p + "' has no " + what;
     return r;
   }
-  r.button = b;
+  r.button = r.object->GetComponent<Button>();
   if (std::string why = HiddenReason(r.object); !why.empty()) {
     r.status = UITargetStatus::Hidden;
     r.message = "'" + p + "' is hidden: " + why;
   } else if (!b->enabled()) {
     r.status = UITargetStatus::NotInteractable;
-    r.message = "'" + p + "': the Button is disabled";
+    r.message = "'" + p + "': the " + what + " is disabled";
   } else if (!b->interactable) {
     r.status = UITargetStatus::NotInteractable;
-    r.message = "'" + p + "': the Button is not interactable";
+    r.message = "'" + p + "': the " + what + " is not interactable";
   } else if (std::string g = GroupReason(r.object, true); !g.empty()) {
     r.status = UITargetStatus::NotInteractable;
     r.message = "'" + p + "': " + g;
   }
   return r;
 }
+}  // namespace
+
+UITarget UI::FindButtonByPath(std::string_view path) { return FindTapTarget<Button>(path, "Button"); }
+UITarget UI::FindControlByPath(std::string_view path) { return FindTapTarget<Selectable>(path, "control"); }
 
 UITarget UI::FindPointerTargetByPath(std::string_view path) {
   UITarget r = ResolveOne(path);

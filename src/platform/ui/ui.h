@@ -37,6 +37,8 @@ struct UI {
   // NotInteractable (button disabled or not interactable, a canvas group
   // that is not interactable or stops raycasts).
   static UITarget FindButtonByPath(std::string_view path);
+  // The same for a tap on any control: a button, a toggle, a text field.
+  static UITarget FindControlByPath(std::string_view path);
   // For holds and drags: any pointer handler (button, event trigger, game
   // component). Interactable flags do not matter; hiding and raycast
   // blocking do.

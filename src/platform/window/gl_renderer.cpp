@@ -376,7 +376,10 @@ unsigned GlTextures::Get(const Texture2D* t) {
   // Asked for every draw: the cache answers before any texel is touched.
   if (auto it = cache_.find(t); it != cache_.end()) {
     const Entry& e = it->second;
-    if (e.id && e.applyCount == t->applyCount() && e.w == t->width() && e.h == t->height()) return e.id;
+    if (e.id && e.applyCount == t->applyCount() && e.w == t->width() && e.h == t->height()) {
+      Sample(it->second);
+      return e.id;
+    }
   }
   const std::vector<uint8_t>& bytes = t->rgba32();
   if (bytes.size() != size_t(t->width()) * size_t(t->height()) * 4) return 0;
@@ -394,7 +397,28 @@ unsigned GlTextures::Get(const Texture2D* t) {
   e.applyCount = t->applyCount();
   e.w = t->width();
   e.h = t->height();
+  e.sampling = -1;
+  Sample(e);
   return e.id;
+}
+
+void GlTextures::Sample(Entry& e) {
+  const bool aniso = QualitySettings::anisotropicFiltering != AnisotropicFiltering::Disable;
+  const int limit = std::clamp(QualitySettings::globalTextureMipmapLimit, 0, 8);
+  const int stamp = (aniso ? 16 : 0) + limit;
+  if (e.sampling == stamp || !e.id) return;
+  e.sampling = stamp;
+  glBindTexture(GL_TEXTURE_2D, e.id);
+  // The mip limit drops the largest levels, as a lighter texture would.
+  const int levels = 1 + int(std::floor(std::log2(float(std::max(1, std::max(e.w, e.h))))));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(limit, levels - 1));
+  static const bool hasAniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                               epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  if (hasAniso) {
+    float most = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso ? std::min(8.0f, most) : 1.0f);
+  }
 }
 
 unsigned GlTextures::FromFile(const Texture2D* t) {
@@ -406,7 +430,10 @@ unsigned GlTextures::FromFile(const Texture2D* t) {
     e = Entry{};
     e.file = t->sourceFile;
   }
-  if (e.id) return e.id;
+  if (e.id) {
+    Sample(e);
+    return e.id;
+  }
   if (e.failed) return 0;
   std::string error;
   auto img = LoadPng(t->sourceFile, 4, &error);
@@ -429,6 +456,7 @@ unsigned GlTextures::FromFile(const Texture2D* t) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   e.w = img->width;
   e.h = img->height;
+  Sample(e);
   return e.id;
 }
 
@@ -680,6 +708,9 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
   const Matrix4x4 proj = ProjectionMatrix(camera, aspect);
   const Matrix4x4 viewProj = proj * view;
 
+  // The frame target (or the window) the picture goes to, back after the shadow pass.
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   sunDir_ = glm::normalize(list.sunDirection);
   sunColor_ = list.sun ? list.sun->color * list.sun->intensity : Color(0, 0, 0, 1);
   shadowsOn_ = list.shadows;
@@ -713,7 +744,7 @@ void GlRenderer::Render(const Camera& camera, const DrawList& list, int vx, int 
     SetMat(depth_, "uViewProj", lightViewProj);
     DrawBatches(list.shadowCasters, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
   }
 
   glViewport(vx, vy, vw, vh);

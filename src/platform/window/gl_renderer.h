@@ -61,8 +61,11 @@ class GlTextures {
     std::weak_ptr<void> keep;
     std::string file;  // of a texture drawn from its image file
     bool failed = false;
+    int sampling = -1;  // the quality settings its filtering was set for
   };
   unsigned FromFile(const Texture2D* t);
+  // Anisotropic filtering and the mip limit of the quality settings.
+  void Sample(Entry& e);
   std::unordered_map<const Texture2D*, Entry> cache_;
   unsigned white_ = 0;
 };

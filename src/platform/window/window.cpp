@@ -22,6 +22,9 @@
 #include "platform/render/settings.h"
 #include "platform/ui/hit_test.h"
 #include "platform/window/draw_list.h"
+#include "platform/log/debug_console.h"
+#include "platform/ui/controls.h"
+#include "platform/window/frame_target.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/ui_renderer.h"
 
@@ -81,6 +84,7 @@ struct Window::Impl {
   bool vsync = false;
   std::unique_ptr<GlRenderer> scene;
   std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<FrameTarget> target;
   PoseHistory poses;
   TerrainMeshes terrain;
   ParticleVisuals particles;
@@ -111,13 +115,19 @@ struct Window::Impl {
   double overlayLast = 0, overlayFps = 0;
 
   void DrawOverlay() {
-    if (!imgui || !overlay) return;
+    if (!imgui || (!overlay && !DebugConsole::visible())) return;
     const double now = SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency());
     if (overlayLast > 0 && now > overlayLast) overlayFps = overlayFps * 0.9 + 0.1 / (now - overlayLast);
     overlayLast = now;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (DebugConsole::visible()) DrawConsole();
+    if (!overlay) {
+      ImGui::Render();
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      return;
+    }
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::Begin("Frame (F3)", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::Text("%.1f frames/s, screen %d x %d", overlayFps, Screen::width, Screen::height);
@@ -131,6 +141,21 @@ struct Window::Impl {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
 
+  // The developer mode's console: the latest log lines, warnings and errors
+  // in colour, kept scrolled to the newest.
+  void DrawConsole() {
+    ImGui::SetNextWindowPos(ImVec2(10, 200), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(560, 260), ImGuiCond_FirstUseEver);
+    ImGui::Begin("Console (F2)");
+    for (const Log::Line& l : DebugConsole::Lines()) {
+      const ImVec4 c = l.level >= LogLevel::Error     ? ImVec4(1, 0.45f, 0.4f, 1)
+                       : l.level == LogLevel::Warning ? ImVec4(1, 0.85f, 0.4f, 1)
+                                                      : ImVec4(0.9f, 0.9f, 0.9f, 1);
+      ImGui::TextColored(c, "%s", l.message.c_str());
+    }
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 20) ImGui::SetScrollHereY(1.0f);
+    ImGui::End();
+  }
   void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
   Vector2 ToScreen(int x, int y) const {
     int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -156,6 +181,9 @@ struct Window::Impl {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.05f, 0.05f, 0.06f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The cameras draw at the render scale into the target; the HUD at full size.
+    int sceneW = dw, sceneH = dh;
+    const bool offscreen = target && target->Begin(dw, dh, sceneW, sceneH);
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
       if (c->isActiveAndEnabled()) cams.push_back(c);
@@ -166,8 +194,8 @@ struct Window::Impl {
     for (Camera* c : cams) {
       builder.Build(*c, alpha, list);
       const Rect& r = c->rect;
-      int vx = int(std::lround(r.x * float(dw))), vy = int(std::lround(r.y * float(dh)));
-      int vw = int(std::lround(r.width * float(dw))), vh = int(std::lround(r.height * float(dh)));
+      int vx = int(std::lround(r.x * float(sceneW))), vy = int(std::lround(r.y * float(sceneH)));
+      int vw = int(std::lround(r.width * float(sceneW))), vh = int(std::lround(r.height * float(sceneH)));
       if (vw <= 0 || vh <= 0) continue;
       scene->Render(*c, list, vx, vy, vw, vh);
       ui->RenderWorld(*c, ProjectionMatrix(*c, float(vw) / float(vh)) * ViewMatrix(*c));
@@ -176,6 +204,7 @@ struct Window::Impl {
       figures.visibleRenderers += list.stats.visibleRenderers;
       figures.culledRenderers += list.stats.culledRenderers;
     }
+    if (offscreen) target->End(dw, dh);
     ui->Render(dw, dh);
     figures.uiQuads = ui->quadsLastFrame();
   }
@@ -214,8 +243,9 @@ struct Window::Impl {
     }
     pendingShots.clear();
     SDL_GL_SwapWindow(window);
-    // Without vsync the wall-clock game holds its frame rate itself.
-    if (!vsync && !World::Get().simulatedClock()) {
+    // Without vsync, or below the display's rate, the wall-clock game holds
+    // its frame rate itself.
+    if ((!vsync || Application::targetFrameRate > 0) && !World::Get().simulatedClock()) {
       const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
       const double period = 1.0 / fps;
       double now = SDL_GetPerformanceCounter() / double(SDL_GetPerformanceFrequency());
@@ -312,6 +342,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   if (!uiError.empty()) Log::Warning("window: " + uiError);
+  m.target = std::make_unique<FrameTarget>();
+  if (std::string targetError; !m.target->Init(targetError)) {
+    Log::Warning("window: " + targetError);
+    m.target.reset();
+  }
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
@@ -348,6 +383,7 @@ void Window::Close() {
     ImGui::DestroyContext();
   }
   m.imgui = m.overlay = false;
+  m.target.reset();
   m.ui.reset();
   m.scene.reset();
   m.poses.Clear();
@@ -372,6 +408,8 @@ bool Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (m.imgui && m.overlay) ImGui_ImplSDL2_ProcessEvent(&e);
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) m.overlay = !m.overlay;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F2 && DebugConsole::started())
+      DebugConsole::SetVisible(!DebugConsole::visible());
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
@@ -384,8 +422,21 @@ bool Window::PumpEvents() {
           m.padKeys.clear();
         }
         break;
+      case SDL_TEXTINPUT:
+        if (InputField* f = InputField::Focused()) f->Type(e.text.text);
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        // A text field with the keyboard takes the keys; a car does not drive off.
+        if (InputField* f = InputField::Focused()) {
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) f->Backspace();
+          if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                                        e.key.keysym.sym == SDLK_ESCAPE)) {
+            f->EndEdit();
+            InputField::ClearFocus();
+          }
+          break;
+        }
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
         const KeyCode k = FromSdl(e.key.keysym.sym);

@@ -1,0 +1,18 @@
+#pragma once
+// Fog: toggles on, off.
+#include "shell/settings_control.h"
+
+namespace offroad {
+
+class FogSettings : public GraphicsSettingsControl {
+ public:
+  template <class V>
+  void Visit(V& v) {
+    SettingsControl::Visit(v);
+  }
+
+ protected:
+  const IntKey& Key() const override;
+};
+
+}  // namespace offroad
