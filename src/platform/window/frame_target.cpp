@@ -175,7 +175,7 @@ bool FrameTarget::Begin(int dw, int dh, int& w, int& h) {
   if (failed_ || dw <= 0 || dh <= 0) return false;
   auto pipe = QualitySettings::renderPipeline();
   const float scale = pipe ? std::clamp(pipe->renderScale, 0.1f, 2.0f) : 1.0f;
-  const int samples = pipe ? std::clamp(pipe->msaaSampleCount, 1, 8) : 1;
+  const int samples = pipe && !SoftwareRasteriser() ? std::clamp(pipe->msaaSampleCount, 1, 8) : 1;
   const bool hdr = pipe ? pipe->supportsHDR : false;
   const int tw = std::max(1, int(std::lround(float(dw) * scale))), th = std::max(1, int(std::lround(float(dh) * scale)));
   // Without a smaller scale, MSAA or an effect to add, the window's own

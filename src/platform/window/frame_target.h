@@ -1,6 +1,7 @@
 #pragma once
 // Where the cameras draw before the HUD: an offscreen target of the render
-// scale's size, multisampled as the pipeline asks and in half floats while it
+// scale's size, multisampled as the pipeline asks (never on a software
+// rasteriser) and in half floats while it
 // supports HDR; resolved and scaled up onto the window, with the bloom of
 // the enabled global volumes. Internal to the window library.
 #include <string>

@@ -402,8 +402,20 @@ unsigned GlTextures::Get(const Texture2D* t) {
   return e.id;
 }
 
+bool SoftwareRasteriser() {
+  static const bool software = [] {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    const bool yes = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                     name.find("SwiftShader") != std::string::npos;
+    if (yes) Log::Info("window: software renderer (" + name + "); anisotropic filtering and MSAA off");
+    return yes;
+  }();
+  return software;
+}
+
 void GlTextures::Sample(Entry& e) {
-  const bool aniso = QualitySettings::anisotropicFiltering != AnisotropicFiltering::Disable;
+  const bool aniso = QualitySettings::anisotropicFiltering != AnisotropicFiltering::Disable && !SoftwareRasteriser();
   const int limit = std::clamp(QualitySettings::globalTextureMipmapLimit, 0, 8);
   const int stamp = (aniso ? 16 : 0) + limit;
   if (e.sampling == stamp || !e.id) return;

@@ -72,5 +72,9 @@ class GlTextures {
 
 // Compiles a vertex and a fragment shader into a program; 0 with `error`.
 unsigned CompileProgram(const char* vs, const char* fs, std::string& error);
+// True on llvmpipe, softpipe or SwiftShader (read once from the current
+// context): there anisotropic filtering and MSAA stay off, since at ground
+// level over the terrain they cost seconds to minutes a frame.
+bool SoftwareRasteriser();
 
 }  // namespace eng::win
