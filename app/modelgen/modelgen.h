@@ -24,6 +24,9 @@ std::vector<GeneratedFile> GenerateWheels();
 std::vector<GeneratedFile> GenerateCharacters();
 std::vector<GeneratedFile> GenerateProps();
 
+// The cabin toys of the catalogue, "Toys/<name>" (and "Toys/Previews/<name>").
+const std::vector<std::string>& ToyNames();
+
 // The car templates the generator reads, by resource folder and name.
 const std::vector<std::pair<std::string, std::string>>& CarTemplates();
 
