@@ -172,11 +172,10 @@ std::string Toy(const std::string& name, float scale) {
   } else if (name == "SheriffStar") {
     const int gold = mat("StarGold", Color(0.95f, 0.78f, 0.25f, 1));
     b.Cylinder(Vector3(0, 0, 0), Vector3(0, -0.02f, 0), 0.002f, 4, mat("StarString", Color(0.3f, 0.2f, 0.1f, 1)));
+    // The star's points as numbers, so every compiler's maths draws the same one.
+    static const float kStar[10][2] = {{0.0f, -0.02f}, {0.00999f, -0.04625f}, {0.03804f, -0.04764f}, {0.01617f, -0.06525f}, {0.02351f, -0.09236f}, {0.0f, -0.077f}, {-0.02351f, -0.09236f}, {-0.01617f, -0.06525f}, {-0.03804f, -0.04764f}, {-0.00999f, -0.04625f}};
     std::vector<Vector3> star;
-    for (int i = 0; i < 10; ++i) {
-      const float a = kPi * 2 * float(i) / 10, r = i % 2 ? 0.017f : 0.04f;
-      star.push_back(Vector3(std::sin(a) * r, -0.06f + std::cos(a) * r, 0.004f));
-    }
+    for (const auto& p : kStar) star.push_back(Vector3(p[0], p[1], 0.004f));
     b.Polygon(star, Vector3(0, 0, 1), gold);
     for (auto& p : star) p.z = -0.004f;
     std::reverse(star.begin(), star.end());
@@ -219,7 +218,7 @@ std::vector<GeneratedFile> GenerateProps() {
 std::vector<GeneratedFile> GenerateAll(const std::string& assetsRoot, std::string& error) {
   std::vector<GeneratedFile> all = GenerateCars(assetsRoot, error);
   if (!error.empty()) return {};
-  for (auto* part : {&GenerateWheels, &GenerateCharacters, &GenerateProps}) {
+  for (auto* part : {&GenerateWheels, &GenerateCharacters, &GenerateProps, &GenerateBuildings}) {
     auto files = (*part)();
     all.insert(all.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }
