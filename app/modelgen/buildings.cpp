@@ -123,7 +123,9 @@ std::string MissionGarage(const Color& wallColour, const Color& bandColour) {
 
 // A gas station round its anchor: a canopy on four posts over two pump
 // islands either side of the lane (+z is where cars come from), the kiosk
-// beside it and a tall price sign.
+// beside it and a tall price sign. Drawn only: a car refuelled between the
+// pumps turns round on the spot, and the posts and the kiosk stand where
+// that circle runs.
 std::string GasStation() {
   ModelBuilder mb;
   const int red = mb.Material("FuelRed", town::kFuelRed), white = mb.Material("Trim", town::kTrim);
@@ -158,8 +160,10 @@ std::string GasStation() {
   return mb.Glb();
 }
 
-// The car shop: a showroom behind the anchor with a glass front facing the
-// drive-in, the sales car on a round stand in front of it at z 6.
+// The car shop: the road runs through its anchor along z, so the showroom
+// hall stands beside it on the right (x 14 to 28, clear of a car turning
+// round on the road), its glass front to the road; the sales car turns on a
+// round stand at z 6.
 std::string Showroom() {
   ModelBuilder mb;
   const int blue = mb.Material("ShopBlue", town::kShopBlue), white = mb.Material("Trim", town::kTrim);
@@ -167,18 +171,18 @@ std::string Showroom() {
   const int concrete = mb.Material("Concrete", town::kConcrete), stand = mb.Material("Stand", Color(0.85f, 0.86f, 0.88f, 1));
   const int flag = mb.Material("Flag", Color(0.95f, 0.8f, 0.2f, 1));
   MeshBuilder b;
-  const float front = -7, back = -21;
-  b.Box(Vector3(0, 3.0f, (front + back) * 0.5f), Vector3(20, 6, front - back), white);
-  b.Box(Vector3(0, 6.2f, (front + back) * 0.5f), Vector3(20.4f, 0.4f, 14.4f), blue);
-  b.Box(Vector3(0, 2.6f, front + 0.06f), Vector3(16, 4.6f, 0.14f), glass);
-  for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) b.Box(Vector3(x, 2.6f, front + 0.12f), Vector3(0.2f, 4.6f, 0.1f), steel);
-  b.Box(Vector3(0, 5.4f, front + 0.15f), Vector3(12, 1.0f, 0.2f), blue);  // the name band
-  b.Box(Vector3(0, 0.03f, 0), Vector3(20, 0.06f, 14), concrete);
+  const float front = 14, back = 28, hz = 10;
+  b.Box(Vector3((front + back) * 0.5f, 3.0f, 0), Vector3(back - front, 6, 2 * hz), white);
+  b.Box(Vector3((front + back) * 0.5f, 6.2f, 0), Vector3(back - front + 0.4f, 0.4f, 2 * hz + 0.4f), blue);
+  b.Box(Vector3(front - 0.06f, 2.6f, 0), Vector3(0.14f, 4.6f, 2 * hz - 4), glass);
+  for (float z : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f}) b.Box(Vector3(front - 0.12f, 2.6f, z), Vector3(0.1f, 4.6f, 0.2f), steel);
+  b.Box(Vector3(front - 0.15f, 5.4f, 0), Vector3(0.2f, 1.0f, 12), blue);  // the name band
+  b.Box(Vector3(front - 5, 0.03f, 2), Vector3(10, 0.06f, 2 * hz + 8), concrete);  // the forecourt by the road
   b.Cylinder(Vector3(0, 0, 6), Vector3(0, 0.12f, 6), 3.4f, 24, stand);
   b.Cylinder(Vector3(0, 0.12f, 6), Vector3(0, 0.16f, 6), 3.0f, 24, blue);
-  for (float x : {-9.0f, 9.0f}) {
-    b.Cylinder(Vector3(x, 0, 5), Vector3(x, 6, 5), 0.08f, 6, steel);
-    b.Box(Vector3(x + (x < 0 ? 0.6f : -0.6f), 5.3f, 5), Vector3(1.1f, 1.3f, 0.04f), flag);
+  for (float z : {-9.0f, 13.0f}) {
+    b.Cylinder(Vector3(front - 3.5f, 0, z), Vector3(front - 3.5f, 6, z), 0.08f, 6, steel);
+    b.Box(Vector3(front - 3.5f, 5.3f, z + 0.6f), Vector3(0.04f, 1.3f, 1.1f), flag);
   }
   mb.MeshNode("Showroom", -1, Vector3(0), b);
   return mb.Glb();
@@ -192,20 +196,20 @@ std::string CarService() {
   const int dark = mb.Material("Dark", town::kDark), white = mb.Material("Trim", town::kTrim);
   const int concrete = mb.Material("Concrete", town::kConcrete), lift = mb.Material("Lift", Color(0.9f, 0.75f, 0.1f, 1));
   MeshBuilder b;
-  const float front = -7, back = -19, hx = 7;
+  const float front = -9, back = -21, hx = 7;
   b.Box(Vector3(hx - 0.2f, 3.0f, (front + back) * 0.5f), Vector3(0.4f, 6, front - back), wall);
   b.Box(Vector3(-hx + 0.2f, 3.0f, (front + back) * 0.5f), Vector3(0.4f, 6, front - back), wall);
   b.Box(Vector3(0, 3.0f, back + 0.2f), Vector3(2 * hx, 6, 0.4f), wall);
   b.Box(Vector3(0, 5.25f, front - 0.2f), Vector3(2 * hx, 1.5f, 0.4f), orange);  // over the opening
   b.Box(Vector3(0, 6.15f, (front + back) * 0.5f), Vector3(2 * hx + 0.4f, 0.3f, front - back + 0.4f), dark);
-  b.Box(Vector3(0, 0.03f, (front + back) * 0.5f + 3), Vector3(2 * hx, 0.06f, front - back + 6), concrete);
+  b.Box(Vector3(0, 0.03f, (front + back) * 0.5f + 4), Vector3(2 * hx, 0.06f, front - back + 8), concrete);
   // The lift: two posts and arms in the middle of the floor.
   for (float x : {-2.2f, 2.2f}) {
-    b.Box(Vector3(x, 2.0f, -13), Vector3(0.4f, 4.0f, 0.4f), lift);
-    b.Box(Vector3(x * 0.7f, 0.6f, -13), Vector3(1.6f, 0.15f, 0.25f), dark);
+    b.Box(Vector3(x, 2.0f, -15), Vector3(0.4f, 4.0f, 0.4f), lift);
+    b.Box(Vector3(x * 0.7f, 0.6f, -15), Vector3(1.6f, 0.15f, 0.25f), dark);
   }
-  b.Box(Vector3(-6.2f, 1.0f, -17.5f), Vector3(1.0f, 2.0f, 2.0f), orange);  // a tool chest
-  b.Box(Vector3(-6.2f, 2.05f, -17.5f), Vector3(1.05f, 0.1f, 2.05f), white);
+  b.Box(Vector3(-6.2f, 1.0f, -19.5f), Vector3(1.0f, 2.0f, 2.0f), orange);  // a tool chest
+  b.Box(Vector3(-6.2f, 2.05f, -19.5f), Vector3(1.05f, 0.1f, 2.05f), white);
   mb.MeshNode("CarService", -1, Vector3(0), b);
   return mb.Glb();
 }
@@ -235,15 +239,10 @@ std::vector<GeneratedFile> GenerateBuildings() {
           {"Venues/Models/GasStation.glb", GasStation()},
           {"Venues/Models/Showroom.glb", Showroom()},
           {"Venues/Models/CarService.glb", CarService()},
-          // Posts, pump islands and the kiosk; the canopy is left open to the sky.
-          {"Venues/Models/GasStationSolid.glb",
-           Solids({{{-5.5f, 2.5f, -6.5f}, {0.4f, 5, 0.4f}}, {{5.5f, 2.5f, -6.5f}, {0.4f, 5, 0.4f}},
-                   {{-5.5f, 2.5f, 6.5f}, {0.4f, 5, 0.4f}}, {{5.5f, 2.5f, 6.5f}, {0.4f, 5, 0.4f}},
-                   {{-3.2f, 0.9f, 0}, {1, 1.8f, 4.4f}}, {{3.2f, 0.9f, 0}, {1, 1.8f, 4.4f}},
-                   {{10.5f, 1.6f, -1.5f}, {5, 3.2f, 6}}, {{-8.5f, 3, 7.5f}, {0.3f, 6, 0.3f}}})},
-          {"Venues/Models/ShowroomSolid.glb", Solids({{{0, 3, -14}, {20, 6, 14}}})},
+          // The halls stand clear of a car turning round at their anchors.
+          {"Venues/Models/ShowroomSolid.glb", Solids({{{21, 3, 0}, {14, 6, 20}}})},
           {"Venues/Models/CarServiceSolid.glb",
-           Solids({{{6.8f, 3, -13}, {0.4f, 6, 12}}, {{-6.8f, 3, -13}, {0.4f, 6, 12}}, {{0, 3, -18.8f}, {14, 6, 0.4f}}})}};
+           Solids({{{6.8f, 3, -15}, {0.4f, 6, 12}}, {{-6.8f, 3, -15}, {0.4f, 6, 12}}, {{0, 3, -20.8f}, {14, 6, 0.4f}}})}};
 }
 
 }  // namespace modelgen
