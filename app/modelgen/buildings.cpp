@@ -1,6 +1,7 @@
 // The town's houses and the venues a player drives to: the gas stations, the
-// car shop's showroom, the home garage, the mission garages and the car
-// service. Each venue model faces +z, the way its car comes in.
+// car shop's showroom, the home garage and the mission garages (the car
+// service's workshop is the scene's own). Each venue model faces +z, the way
+// its car comes in.
 #include <cmath>
 
 #include "modelgen.h"
@@ -14,7 +15,7 @@ namespace town {
 inline const Color kPlaster{0.86f, 0.8f, 0.68f, 1}, kBrick{0.62f, 0.33f, 0.25f, 1}, kRoof{0.6f, 0.24f, 0.17f, 1};
 inline const Color kTrim{0.95f, 0.94f, 0.9f, 1}, kWindow{0.22f, 0.34f, 0.45f, 1}, kDoor{0.42f, 0.27f, 0.16f, 1};
 inline const Color kConcrete{0.66f, 0.66f, 0.64f, 1}, kSteel{0.45f, 0.47f, 0.5f, 1}, kDark{0.18f, 0.19f, 0.21f, 1};
-inline const Color kFuelRed{0.85f, 0.16f, 0.12f, 1}, kShopBlue{0.16f, 0.42f, 0.78f, 1}, kServiceOrange{0.95f, 0.55f, 0.12f, 1};
+inline const Color kFuelRed{0.85f, 0.16f, 0.12f, 1}, kShopBlue{0.16f, 0.42f, 0.78f, 1};
 inline const Color kLamp{1.0f, 0.9f, 0.6f, 1};
 }  // namespace town
 
@@ -188,32 +189,6 @@ std::string Showroom() {
   return mb.Glb();
 }
 
-// The car service: a workshop behind the anchor, its wide door open to the
-// drive-in, a lift inside and the service's orange band.
-std::string CarService() {
-  ModelBuilder mb;
-  const int wall = mb.Material("Steel", town::kSteel), orange = mb.Material("ServiceOrange", town::kServiceOrange);
-  const int dark = mb.Material("Dark", town::kDark), white = mb.Material("Trim", town::kTrim);
-  const int concrete = mb.Material("Concrete", town::kConcrete), lift = mb.Material("Lift", Color(0.9f, 0.75f, 0.1f, 1));
-  MeshBuilder b;
-  const float front = -9, back = -21, hx = 7;
-  b.Box(Vector3(hx - 0.2f, 3.0f, (front + back) * 0.5f), Vector3(0.4f, 6, front - back), wall);
-  b.Box(Vector3(-hx + 0.2f, 3.0f, (front + back) * 0.5f), Vector3(0.4f, 6, front - back), wall);
-  b.Box(Vector3(0, 3.0f, back + 0.2f), Vector3(2 * hx, 6, 0.4f), wall);
-  b.Box(Vector3(0, 5.25f, front - 0.2f), Vector3(2 * hx, 1.5f, 0.4f), orange);  // over the opening
-  b.Box(Vector3(0, 6.15f, (front + back) * 0.5f), Vector3(2 * hx + 0.4f, 0.3f, front - back + 0.4f), dark);
-  b.Box(Vector3(0, 0.03f, (front + back) * 0.5f + 4), Vector3(2 * hx, 0.06f, front - back + 8), concrete);
-  // The lift: two posts and arms in the middle of the floor.
-  for (float x : {-2.2f, 2.2f}) {
-    b.Box(Vector3(x, 2.0f, -15), Vector3(0.4f, 4.0f, 0.4f), lift);
-    b.Box(Vector3(x * 0.7f, 0.6f, -15), Vector3(1.6f, 0.15f, 0.25f), dark);
-  }
-  b.Box(Vector3(-6.2f, 1.0f, -19.5f), Vector3(1.0f, 2.0f, 2.0f), orange);  // a tool chest
-  b.Box(Vector3(-6.2f, 2.05f, -19.5f), Vector3(1.05f, 0.1f, 2.05f), white);
-  mb.MeshNode("CarService", -1, Vector3(0), b);
-  return mb.Glb();
-}
-
 // The solid parts of a venue as one mesh for its collider, so a venue adds
 // no box shapes of its own to the world's shared ones.
 struct Solid {
@@ -238,11 +213,8 @@ std::vector<GeneratedFile> GenerateBuildings() {
           {"Venues/Models/VinnieGarage.glb", MissionGarage(Color(0.45f, 0.4f, 0.35f, 1), Color(0.55f, 0.15f, 0.3f, 1))},
           {"Venues/Models/GasStation.glb", GasStation()},
           {"Venues/Models/Showroom.glb", Showroom()},
-          {"Venues/Models/CarService.glb", CarService()},
-          // The halls stand clear of a car turning round at their anchors.
-          {"Venues/Models/ShowroomSolid.glb", Solids({{{21, 3, 0}, {14, 6, 20}}})},
-          {"Venues/Models/CarServiceSolid.glb",
-           Solids({{{6.8f, 3, -15}, {0.4f, 6, 12}}, {{-6.8f, 3, -15}, {0.4f, 6, 12}}, {{0, 3, -20.8f}, {14, 6, 0.4f}}})}};
+          // The hall stands clear of a car turning round on the road.
+          {"Venues/Models/ShowroomSolid.glb", Solids({{{21, 3, 0}, {14, 6, 20}}})}};
 }
 
 }  // namespace modelgen
