@@ -1,7 +1,7 @@
 // The town's houses and the venues a player drives to: the gas stations, the
-// car shop's showroom, the home garage and the mission garages (the car
-// service's workshop is the scene's own). Each venue model faces +z, the way
-// its car comes in.
+// car shop's showroom and the home garage (the car service's workshop and
+// the mission garages are the scene's own). Each venue model faces +z, the
+// way its car comes in.
 #include <cmath>
 
 #include "modelgen.h"
@@ -108,20 +108,6 @@ std::string GarageDoor() {
   return mb.Glb();
 }
 
-// A mission garage: the same shell in the owner's colours, its opening at
-// +z round the venue's anchor, a sign over the door.
-std::string MissionGarage(const Color& wallColour, const Color& bandColour) {
-  ModelBuilder mb;
-  const int wall = mb.Material("GarageWall", wallColour), trim = mb.Material("Trim", town::kTrim);
-  const int roof = mb.Material("GarageRoof", town::kDark), band = mb.Material("GarageBand", bandColour);
-  const int lamp = mb.Material("GarageLampGlow", town::kLamp, false, Color(0.9f, 0.75f, 0.4f, 1));
-  MeshBuilder b;
-  GarageShell(b, wall, trim, roof, band, lamp);
-  b.Box(Vector3(0, 5.5f, 4.35f), Vector3(3.2f, 0.9f, 0.2f), band);  // the sign board
-  mb.MeshNode("Garage", -1, Vector3(0), b);
-  return mb.Glb();
-}
-
 // A gas station round its anchor: a canopy on four posts over two pump
 // islands either side of the lane (+z is where cars come from), the kiosk
 // beside it and a tall price sign. Drawn only: a car refuelled between the
@@ -209,8 +195,6 @@ std::vector<GeneratedFile> GenerateBuildings() {
   return {{"Props/Models/Building.glb", House()},
           {"Venues/Models/HomeGarage.glb", HomeGarage()},
           {"Venues/Models/GarageDoor.glb", GarageDoor()},
-          {"Venues/Models/PoliceGarage.glb", MissionGarage(Color(0.32f, 0.38f, 0.5f, 1), Color(0.15f, 0.3f, 0.7f, 1))},
-          {"Venues/Models/VinnieGarage.glb", MissionGarage(Color(0.45f, 0.4f, 0.35f, 1), Color(0.55f, 0.15f, 0.3f, 1))},
           {"Venues/Models/GasStation.glb", GasStation()},
           {"Venues/Models/Showroom.glb", Showroom()},
           // The hall stands clear of a car turning round on the road.
