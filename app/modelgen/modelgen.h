@@ -23,6 +23,10 @@ std::vector<GeneratedFile> GenerateCars(const std::string& assetsRoot, std::stri
 std::vector<GeneratedFile> GenerateWheels();
 std::vector<GeneratedFile> GenerateCharacters();
 std::vector<GeneratedFile> GenerateProps();
+std::vector<GeneratedFile> GenerateBuildings();
+
+// The cabin toys of the catalogue, "Toys/<name>" (and "Toys/Previews/<name>").
+const std::vector<std::string>& ToyNames();
 
 // The car templates the generator reads, by resource folder and name.
 const std::vector<std::pair<std::string, std::string>>& CarTemplates();

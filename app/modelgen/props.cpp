@@ -1,4 +1,5 @@
 // World props (trees, rocks, fences) and the cabin toys with their shop previews.
+#include <algorithm>
 #include <cmath>
 
 #include "modelgen.h"
@@ -108,6 +109,78 @@ std::string Toy(const std::string& name, float scale) {
     b.Cone(Vector3(0, 0.03f, -0.04f), Vector3(0, 0.02f, -0.1f), 0.015f, 5, scale_);
     b.Box(Vector3(-0.035f, 0.06f, 0), Vector3(0.05f, 0.004f, 0.04f), wing, eng::Quat::Euler(0, 0, 25));
     b.Box(Vector3(0.035f, 0.06f, 0), Vector3(0.05f, 0.004f, 0.04f), wing, eng::Quat::Euler(0, 0, -25));
+  } else if (name == "Anchor") {
+    const int iron = mat("AnchorIron", Color(0.3f, 0.33f, 0.38f, 1)), rope = mat("Rope", Color(0.8f, 0.7f, 0.5f, 1));
+    b.Cylinder(Vector3(0, 0, 0), Vector3(0, -0.02f, 0), 0.002f, 4, rope);
+    b.Cylinder(Vector3(0, -0.02f, -0.003f), Vector3(0, -0.02f, 0.003f), 0.01f, 8, iron);
+    b.Box(Vector3(0, -0.065f, 0), Vector3(0.01f, 0.075f, 0.008f), iron);
+    b.Box(Vector3(0, -0.04f, 0), Vector3(0.05f, 0.008f, 0.008f), iron);
+    // The arms and their flukes.
+    b.Box(Vector3(-0.02f, -0.1f, 0), Vector3(0.04f, 0.009f, 0.008f), iron, eng::Quat::Euler(0, 0, -35));
+    b.Box(Vector3(0.02f, -0.1f, 0), Vector3(0.04f, 0.009f, 0.008f), iron, eng::Quat::Euler(0, 0, 35));
+    b.Cone(Vector3(-0.036f, -0.09f, 0), Vector3(-0.04f, -0.075f, 0), 0.008f, 4, iron);
+    b.Cone(Vector3(0.036f, -0.09f, 0), Vector3(0.04f, -0.075f, 0), 0.008f, 4, iron);
+  } else if (name == "Crystal") {
+    const int gem = mat("CrystalBlue", Color(0.45f, 0.75f, 0.95f, 1)), pale = mat("CrystalPale", Color(0.7f, 0.9f, 1.0f, 1));
+    b.Cylinder(Vector3(0, 0, 0), Vector3(0, 0.008f, 0), 0.03f, 8, mat("CrystalBase", Color(0.25f, 0.2f, 0.3f, 1)));
+    b.Cone(Vector3(0, 0.008f, 0), Vector3(0, 0.1f, 0), 0.02f, 6, gem);
+    b.Cone(Vector3(0.018f, 0.008f, 0.006f), Vector3(0.03f, 0.065f, 0.01f), 0.011f, 5, pale);
+    b.Cone(Vector3(-0.016f, 0.008f, -0.008f), Vector3(-0.028f, 0.055f, -0.012f), 0.01f, 5, gem);
+  } else if (name == "Dinosaur") {
+    const int g = mat("DinoGreen", Color(0.35f, 0.7f, 0.3f, 1)), belly = mat("DinoBelly", Color(0.85f, 0.85f, 0.5f, 1));
+    b.Sphere(Vector3(0, 0.04f, 0), Vector3(0.025f, 0.025f, 0.045f), 8, 5, g);
+    b.Sphere(Vector3(0, 0.035f, 0.01f), Vector3(0.018f, 0.018f, 0.03f), 6, 4, belly);
+    b.Cylinder(Vector3(0, 0.05f, 0.03f), Vector3(0, 0.09f, 0.045f), 0.01f, 6, g);
+    b.Sphere(Vector3(0, 0.095f, 0.055f), Vector3(0.014f, 0.012f, 0.02f), 6, 4, g);
+    b.Cone(Vector3(0, 0.04f, -0.035f), Vector3(0, 0.025f, -0.09f), 0.013f, 5, g);
+    for (float x : {-0.015f, 0.015f})
+      for (float z : {-0.02f, 0.02f}) b.Cylinder(Vector3(x, 0, z), Vector3(x, 0.025f, z), 0.006f, 5, g);
+  } else if (name == "Football") {
+    const int w = mat("BallWhite", Color(0.95f, 0.95f, 0.95f, 1)), k = mat("BallBlack", Color(0.1f, 0.1f, 0.1f, 1));
+    b.Sphere(Vector3(0, 0.035f, 0), Vector3(0.035f), 10, 7, w);
+    b.Sphere(Vector3(0, 0.035f, 0.032f), Vector3(0.012f, 0.012f, 0.006f), 5, 3, k);
+    b.Sphere(Vector3(0.03f, 0.045f, 0), Vector3(0.006f, 0.012f, 0.012f), 5, 3, k);
+    b.Sphere(Vector3(-0.03f, 0.045f, 0), Vector3(0.006f, 0.012f, 0.012f), 5, 3, k);
+    b.Sphere(Vector3(0, 0.068f, 0), Vector3(0.012f, 0.004f, 0.012f), 5, 3, k);
+  } else if (name == "GoldenWrench") {
+    const int gold = mat("Gold", Color(0.95f, 0.75f, 0.2f, 1));
+    b.Cylinder(Vector3(0, 0, 0), Vector3(0, 0.006f, 0), 0.03f, 8, mat("WrenchStand", Color(0.2f, 0.15f, 0.12f, 1)));
+    b.Box(Vector3(0, 0.05f, 0), Vector3(0.012f, 0.08f, 0.006f), gold);
+    // The open jaw: a bridge and two prongs.
+    b.Box(Vector3(0, 0.094f, 0), Vector3(0.032f, 0.01f, 0.006f), gold);
+    b.Box(Vector3(-0.012f, 0.106f, 0), Vector3(0.008f, 0.02f, 0.006f), gold);
+    b.Box(Vector3(0.012f, 0.106f, 0), Vector3(0.008f, 0.02f, 0.006f), gold);
+  } else if (name == "Penguin") {
+    const int k = mat("PenguinBlack", Color(0.12f, 0.13f, 0.16f, 1)), w = mat("PenguinWhite", Color(0.95f, 0.95f, 0.92f, 1));
+    const int o = mat("PenguinBeak", Color(1, 0.6f, 0.1f, 1));
+    b.Sphere(Vector3(0, 0.04f, 0), Vector3(0.03f, 0.04f, 0.028f), 8, 5, k);
+    b.Sphere(Vector3(0, 0.038f, 0.012f), Vector3(0.022f, 0.032f, 0.02f), 8, 5, w);
+    b.Sphere(Vector3(0, 0.088f, 0), Vector3(0.02f), 8, 5, k);
+    b.Cone(Vector3(0, 0.086f, 0.018f), Vector3(0, 0.083f, 0.034f), 0.006f, 5, o);
+    b.Box(Vector3(-0.01f, 0.002f, 0.01f), Vector3(0.012f, 0.004f, 0.016f), o);
+    b.Box(Vector3(0.01f, 0.002f, 0.01f), Vector3(0.012f, 0.004f, 0.016f), o);
+  } else if (name == "Robot") {
+    const int m = mat("RobotSteel", Color(0.65f, 0.68f, 0.72f, 1)), e = mat("RobotEyes", Color(0.2f, 0.8f, 1.0f, 1));
+    b.Box(Vector3(0, 0.045f, 0), Vector3(0.04f, 0.04f, 0.025f), m);
+    b.Box(Vector3(0, 0.085f, 0), Vector3(0.03f, 0.025f, 0.025f), m);
+    b.Box(Vector3(-0.007f, 0.088f, 0.013f), Vector3(0.007f, 0.006f, 0.002f), e);
+    b.Box(Vector3(0.007f, 0.088f, 0.013f), Vector3(0.007f, 0.006f, 0.002f), e);
+    b.Cylinder(Vector3(0, 0.097f, 0), Vector3(0, 0.112f, 0), 0.002f, 4, m);
+    b.Sphere(Vector3(0, 0.114f, 0), Vector3(0.004f), 5, 3, mat("RobotLamp", Color(0.95f, 0.2f, 0.2f, 1)));
+    for (float x : {-0.01f, 0.01f}) b.Box(Vector3(x, 0.012f, 0), Vector3(0.012f, 0.025f, 0.015f), m);
+    for (float x : {-0.026f, 0.026f}) b.Box(Vector3(x, 0.045f, 0), Vector3(0.01f, 0.035f, 0.01f), m);
+  } else if (name == "SheriffStar") {
+    const int gold = mat("StarGold", Color(0.95f, 0.78f, 0.25f, 1));
+    b.Cylinder(Vector3(0, 0, 0), Vector3(0, -0.02f, 0), 0.002f, 4, mat("StarString", Color(0.3f, 0.2f, 0.1f, 1)));
+    // The star's points as numbers, so every compiler's maths draws the same one.
+    static const float kStar[10][2] = {{0.0f, -0.02f}, {0.00999f, -0.04625f}, {0.03804f, -0.04764f}, {0.01617f, -0.06525f}, {0.02351f, -0.09236f}, {0.0f, -0.077f}, {-0.02351f, -0.09236f}, {-0.01617f, -0.06525f}, {-0.03804f, -0.04764f}, {-0.00999f, -0.04625f}};
+    std::vector<Vector3> star;
+    for (const auto& p : kStar) star.push_back(Vector3(p[0], p[1], 0.004f));
+    b.Polygon(star, Vector3(0, 0, 1), gold);
+    for (auto& p : star) p.z = -0.004f;
+    std::reverse(star.begin(), star.end());
+    b.Polygon(star, Vector3(0, 0, -1), gold);
+    b.Cylinder(Vector3(0, -0.06f, -0.004f), Vector3(0, -0.06f, 0.006f), 0.012f, 8, mat("StarCentre", Color(0.8f, 0.6f, 0.15f, 1)));
   } else {  // Alien
     const int green = mat("AlienGreen", Color(0.45f, 0.85f, 0.4f, 1)), eye = mat("AlienEyes", Color(0.05f, 0.05f, 0.08f, 1));
     b.Cylinder(Vector3(0, 0, 0), Vector3(0, 0.05f, 0), 0.018f, 6, green);
@@ -122,24 +195,30 @@ std::string Toy(const std::string& name, float scale) {
 
 }  // namespace
 
+const std::vector<std::string>& ToyNames() {
+  static const std::vector<std::string> toys = {"Duck",    "Dice",     "HulaDancer", "PineTree",     "Compass", "Cactus",
+                                                "Cat",     "Skull",    "Dragon",     "Alien",        "Football", "Penguin",
+                                                "Anchor",  "Crystal",  "Dinosaur",   "GoldenWrench", "Robot",  "SheriffStar"};
+  return toys;
+}
+
 std::vector<GeneratedFile> GenerateProps() {
   std::vector<GeneratedFile> out;
   out.push_back({"Props/Models/Tree.glb", Tree()});
   out.push_back({"Props/Models/Rock.glb", Rock()});
   out.push_back({"Props/Models/Fence.glb", Fence()});
-  for (const char* toy : {"Duck", "Dice", "HulaDancer", "PineTree", "Compass", "Cactus", "Cat", "Skull", "Dragon", "Alien"}) {
-    out.push_back({std::string("Toys/") + toy + ".glb", Toy(toy, 1)});
+  for (const std::string& toy : ToyNames()) {
+    out.push_back({"Toys/" + toy + ".glb", Toy(toy, 1)});
     // The shop preview is the same toy, large enough for its preview camera.
-    out.push_back({std::string("Toys/Previews/") + toy + ".glb", Toy(toy, 6)});
+    out.push_back({"Toys/Previews/" + toy + ".glb", Toy(toy, 6)});
   }
-  (void)kPi;
   return out;
 }
 
 std::vector<GeneratedFile> GenerateAll(const std::string& assetsRoot, std::string& error) {
   std::vector<GeneratedFile> all = GenerateCars(assetsRoot, error);
   if (!error.empty()) return {};
-  for (auto* part : {&GenerateWheels, &GenerateCharacters, &GenerateProps}) {
+  for (auto* part : {&GenerateWheels, &GenerateCharacters, &GenerateProps, &GenerateBuildings}) {
     auto files = (*part)();
     all.insert(all.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
   }

@@ -137,6 +137,7 @@ struct Venue {
   V3 trigger;
   std::vector<std::string> children;
   std::vector<V2> route;
+  std::string model;  // the venue's building, a template placed at the anchor facing the drive-in
 };
 
 constexpr float kStep = 4;       // road sample spacing
@@ -235,6 +236,7 @@ void ParseLayout(const json& j, Layout& L) {
       for (auto& c2 : v["children"]) ven.children.push_back(c2.get<std::string>());
     if (v.contains("route"))
       for (auto& p : v["route"]) ven.route.push_back(ReadV2(p));
+    ven.model = v.value("model", std::string());
     L.venues.push_back(ven);
   }
   if (j.contains("turningAreas"))
@@ -995,6 +997,23 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
                                         {"size", Vec(v.trigger.x, v.trigger.y, v.trigger.z)}}});
         kids.push_back(t);
       }
+      if (!v.model.empty()) {
+        // The building turns its front (+z) to where the car comes from: back
+        // along the last leg of the venue's route, else the anchor's own +z.
+        float yaw = 0;
+        if (v.route.size() >= 2) {
+          const V2 a = v.route[v.route.size() - 2], b = v.route.back();
+          if (Dist(a, b) > 0.5f) yaw = std::atan2(a.x - b.x, a.z - b.z) * 180 / 3.14159265f - v.yaw;
+        }
+        yaw = std::round(std::fmod(yaw + 720.0f, 360.0f));
+        // Ids of their own above the rest, so a new building renumbers nothing.
+        json m;
+        m["id"] = 90000 + int(&v - L.venues.data());
+        m["name"] = "Building";
+        m["template"] = v.model;
+        m["transform"] = {{"rotation", Vec(0, yaw, 0)}};
+        kids.push_back(m);
+      }
       if (v.path.rfind("GasStations/", 0) == 0) {
         json m = obj("MapMarker");
         m["components"] = json::array({{{"type", "MapMarker"}}});
@@ -1083,7 +1102,10 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
   }
   {
     json sun = obj("Sun");
-    sun["transform"] = {{"position", Vec(0, 200, 0)}, {"rotation", Vec(50, -30, 0)}};
+    // A morning sun in the south-south-west, 25 degrees up: it lights the car
+    // from behind as it drives north out of the town, and the start screen's
+    // view over the town shows it.
+    sun["transform"] = {{"position", Vec(0, 200, 0)}, {"rotation", Vec(25, 27, 0)}};
     sun["components"] = json::array({{{"type", "Light"}, {"lightType", "Directional"}, {"intensity", 0.75}, {"shadows", "Soft"}}});
     const int sunId = sun["id"].get<int>();
     children.push_back(sun);
@@ -1099,6 +1121,11 @@ bool Generate(const std::string& layoutJson, Files& out, std::string& error, Dri
     json clock = obj("GameTime");
     clock["components"] = json::array({{{"type", "GameTime"},
                                         {"sunLight", "@" + std::to_string(sunId)},
+                                        // The fog fades into the sky's horizon by day and by night.
+                                        {"fogColorMax", "#B4CDE6"},
+                                        {"fogColorMin", "#141C30"},
+                                        // The houses' windows light up with the street lamps.
+                                        {"emissiveMaterials", json::array({"Props/Windows"})},
                                         {"sunLightColorDay", "#FFF4E0"},
                                         {"sunLightColorNight", "#4060A0"},
                                         {"yellowDustColorDay", "#E6C35A"},

@@ -84,6 +84,8 @@ void ShopController::OpenShop() {
   if (!m) return;
   venue::SetCarSettingsInteractable(false);
   if (sc) sc->inShop = true;
+  // The car waits outside: nothing on the screen drives while the shop is open.
+  venue::SetDrivingControlsShown(false);
   Show(m->shopCharacter.get(), true);
   m->dontPaint = true;
   SetBirds(-80);
@@ -150,8 +152,7 @@ void ShopController::CloseShop() {
     if (GarageDoor::obj && GarageDoor::obj->garageDoorAnimator) GarageDoor::obj->garageDoorAnimator->SetTrigger("OpenDoor");
   }
   SetBirds(0);
-  venue::SetMobileControlsShown(true);
-  venue::SetMoveCarButtonShown(true);
+  venue::SetDrivingControlsShown(true);
   Show(m->carShopPanel.get(), false);
   DestroyPreview();
   Show(shopCamera.get(), false);

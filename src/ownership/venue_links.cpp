@@ -59,6 +59,10 @@ void SetMobileControlsShown(bool shown) {
   if (GameUIManager::obj) Show(GameUIManager::obj->MobileControls.get(), shown);
 }
 
+void SetDrivingControlsShown(bool shown) {
+  if (GameUIManager::obj) GameUIManager::obj->SetDrivingControlsShown(shown);
+}
+
 void MarkNeedSync() { mission_links::MarkNeedSync(); }
 
 void TimedInterstitial() {

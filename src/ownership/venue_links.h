@@ -27,6 +27,8 @@ void RestoreCarSettingsButton();
 void SetMinimapAfterVenue();
 void SetMoveCarButtonShown(bool shown);
 void SetMobileControlsShown(bool shown);
+// The three driving controls together: the touch controls, camera and move-car buttons.
+void SetDrivingControlsShown(bool shown);
 void MarkNeedSync();
 void TimedInterstitial();
 void WatchInterstitial();

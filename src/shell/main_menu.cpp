@@ -3,6 +3,7 @@
 #include "platform/core/reflect_json.h"
 #include "platform/core/statics.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
 #include "cloud/synchronization_manager.h"
 #include "shell/core/keys.h"
 #include "shell/main_game_manager.h"
@@ -20,6 +21,7 @@ GameObject* RateButton() { return MainGameManager::obj ? MainGameManager::obj->r
 
 void MainMenu::OnEnable() {
   Screen::sleepTimeout = SleepTimeout::NeverSleep;
+  ShowLayersBelow(false);
   if (ShouldWaitForInitialCloudSync()) {
     SetMenuWaitingForCloudSync(true);
     Unsubscribe();
@@ -30,7 +32,19 @@ void MainMenu::OnEnable() {
   }
 }
 
-void MainMenu::OnDisable() { Unsubscribe(); }
+void MainMenu::OnDisable() {
+  Unsubscribe();
+  ShowLayersBelow(true);
+}
+
+void MainMenu::ShowLayersBelow(bool shown) {
+  for (auto& layer : layersBelow) {
+    if (!layer) continue;
+    layer->alpha = shown ? 1.0f : 0.0f;
+    layer->blocksRaycasts = shown;
+    layer->interactable = shown;
+  }
+}
 
 void MainMenu::Unsubscribe() {
   if (subscribedTo_ && subscription_) subscribedTo_->OnInitialCloudSyncFinished.Unsubscribe(subscription_);

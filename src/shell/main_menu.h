@@ -1,11 +1,14 @@
 #pragma once
 // The start screen: waits for the first cloud sync, then offers the language
 // panel (very first launch), Play, or the update message.
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
 
 namespace eng {
+class CanvasGroup;
 class GameObject;
 }
 
@@ -24,6 +27,9 @@ class MainMenu : public eng::Behaviour {
   eng::Ref<eng::GameObject> appStoreButton;  // never shown on this platform
   eng::Ref<eng::GameObject> selectLanguagePanel;
   eng::Ref<eng::GameObject> loadingTextGO;
+  // The layers under the start screen (the HUD, hints, panels): they keep
+  // their state for Play but are neither drawn nor pressed while it shows.
+  std::vector<eng::Ref<eng::CanvasGroup>> layersBelow;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -44,6 +50,7 @@ class MainMenu : public eng::Behaviour {
     v.field("appStoreButton", appStoreButton);
     v.field("selectLanguagePanel", selectLanguagePanel);
     v.field("loadingTextGO", loadingTextGO);
+    v.field("layersBelow", layersBelow);
     v.method("InitializeGame", &MainMenu::InitializeGame);
     v.method("EnableMenu", &MainMenu::EnableMenu);
     v.method("ShowMenuAfterInitialCloudSync", &MainMenu::ShowMenuAfterInitialCloudSync);
@@ -51,6 +58,7 @@ class MainMenu : public eng::Behaviour {
 
  private:
   void Unsubscribe();
+  void ShowLayersBelow(bool shown);
   eng::Ref<SynchronizationManager> subscribedTo_;
   eng::Signal<>::Id subscription_ = 0;
 };

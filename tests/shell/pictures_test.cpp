@@ -32,21 +32,10 @@ namespace offroad {
 namespace {
 using namespace eng;
 
-std::string PathOf(const GameObject* go) {
-  std::string p = go->name;
-  for (const Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
-  return p;
-}
+using offroad::testing::NamedAsPicture;
+using offroad::testing::PathOf;
 
 bool HasLabel(GameObject* go) { return !go->GetComponentsInChildren<Text>(true).empty(); }
-
-// Images the game fills with a picture by name: icons, the avatar, the car and
-// toy pictures, the currency marks. They carry a default in the data.
-bool NamedAsPicture(const std::string& n) {
-  auto ends = [&](std::string_view tail) { return n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0; };
-  return ends("Icon") || n == "EmployerImage" || n == "ToyImage" || n == "Picture" || n == "Currency" ||
-         n == "Avatar";
-}
 
 void ExpectPicturesUnder(GameObject* root, const std::string& where) {
   for (Image* img : root->GetComponentsInChildren<Image>(true))

@@ -5,7 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+#include "platform/core/gameobject.h"
+#include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/install.h"
 #include "platform/store/player_prefs.h"
@@ -48,6 +51,21 @@ inline ::testing::AssertionResult Tap(const std::string& path) {
   if (!t.ok()) return ::testing::AssertionFailure() << t.message;
   if (!t.button->Press()) return ::testing::AssertionFailure() << path << " did not fire";
   return ::testing::AssertionSuccess();
+}
+
+// "Root/Child/Object", as messages and scripts name objects.
+inline std::string PathOf(const eng::GameObject* go) {
+  std::string p = go->name;
+  for (const eng::Transform* t = go->transform()->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+  return p;
+}
+
+// Images the game fills with a picture by name: icons, the avatar, the car and
+// toy pictures, the currency marks. They carry a default in the data.
+inline bool NamedAsPicture(const std::string& n) {
+  auto ends = [&](std::string_view tail) { return n.size() >= tail.size() && n.compare(n.size() - tail.size(), tail.size(), tail) == 0; };
+  return ends("Icon") || n == "EmployerImage" || n == "ToyImage" || n == "Picture" || n == "Currency" ||
+         n == "Avatar";
 }
 
 inline eng::GameObject* At(const std::string& path) {

@@ -257,7 +257,9 @@ void main() {
   vec3 hor = mix(uNightHorizon, uDayHorizon, uBlend);
   vec3 c = d.y >= 0.0 ? mix(hor, top, pow(d.y, 0.5)) : mix(hor, uGround * mix(0.15, 1.0, uBlend), min(1.0, -d.y * 8.0));
   float s = max(dot(d, -uSunDir), 0.0);
-  c += uSunColor * (smoothstep(0.9985, 0.9995, s) * 4.0 + pow(s, 64.0) * 0.25) * step(0.0, d.y);
+  // The sun: a bright disc about two degrees across, a glow round it and a
+  // faint haze, none of it below the horizon.
+  c += uSunColor * (smoothstep(0.99975, 0.99985, s) * 4.0 + pow(s, 400.0) * 0.6 + pow(s, 16.0) * 0.1) * step(0.0, d.y);
   if (uFog == 1) c = mix(c, uFogColor, (1.0 - smoothstep(0.0, 0.25, abs(d.y))) * 0.7);
   oColor = vec4(c, 1.0);
 }
