@@ -90,6 +90,42 @@ TEST_F(Hud, AButtonShowsItsColourAndItsLabelHasGlyphsInEveryScript) {
   }
 }
 
+// A sentence wider than its label breaks at its spaces and stays inside the
+// label's width; one word wider than that is kept whole.
+TEST_F(Hud, ALongLabelWrapsAtItsSpacesInsideItsWidth) {
+  BuildHud();
+  label_->fontSize = 12;
+  const Rect r = ButtonRect();
+  struct Ink {
+    int outside = 0, top = 1 << 30, bottom = -1;
+  };
+  auto ink = [&] {
+    Ink k;
+    for (int y = 0; y < window_.frameHeight(); ++y)
+      for (int x = 0; x < window_.frameWidth(); ++x) {
+        if (Diff(window_.PixelAt(x, y), Color::white) > 0.35f) continue;
+        if (x < int(r.x) || x >= int(std::ceil(r.xMax()))) ++k.outside;
+        k.top = std::min(k.top, y);
+        k.bottom = std::max(k.bottom, y);
+      }
+    return k;
+  };
+  label_->text = "Play";
+  Frame();
+  const Ink line = ink();
+  ASSERT_GE(line.bottom, line.top) << "the label draws";
+  label_->text = "Stop by the car service and bring the laundry home";
+  Frame();
+  const Ink wrapped = ink();
+  EXPECT_EQ(wrapped.outside, 0) << "nothing drawn beside the label";
+  EXPECT_GT(wrapped.bottom - wrapped.top, 2 * (line.bottom - line.top)) << "more than one line";
+  label_->text = "Pneumonoultramicroscopicsilicovolcanoconiosis";
+  Frame();
+  const Ink word = ink();
+  EXPECT_GT(word.outside, 0) << "a word is never broken";
+  EXPECT_LT(word.bottom - word.top, 2 * (line.bottom - line.top));
+}
+
 TEST_F(Hud, AClickAtTheButtonsCentreFiresItsBindingAndOneBesideItDoesNot) {
   BuildHud();
   Frame();

@@ -204,6 +204,52 @@ float TextShaper::LineHeight(int px) {
   return float(f.face->size->metrics.height) / 64.0f;
 }
 
+void TextShaper::LayoutWrapped(std::string_view utf8, int px, float maxWidth, std::vector<TextLine>& out) {
+  Layout(utf8, px, out);
+  bool wide = false;
+  for (const TextLine& l : out) wide = wide || l.width > maxWidth;
+  if (!wide || maxWidth <= 0) return;
+  // Words are measured alone and joined greedily; kerning across a space is
+  // too small to move a break.
+  std::vector<TextLine> one;
+  Layout(" ", px, one);
+  const float space = one.empty() ? 0 : one[0].width;
+  std::string wrapped;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = utf8.find('\n', start);
+    const std::string_view para = utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    float x = 0;
+    bool first = true;
+    for (size_t w = 0; w <= para.size();) {
+      size_t e = para.find(' ', w);
+      if (e == std::string_view::npos) e = para.size();
+      const std::string_view word = para.substr(w, e - w);
+      if (!word.empty()) {
+        Layout(word, px, one);
+        const float ww = one.empty() ? 0 : one[0].width;
+        if (!first && x + space + ww > maxWidth) {
+          wrapped += '\n';
+          x = 0;
+          first = true;
+        }
+        if (!first) {
+          wrapped += ' ';
+          x += space;
+        }
+        wrapped += word;
+        x += ww;
+        first = false;
+      }
+      w = e + 1;
+    }
+    if (nl == std::string_view::npos) break;
+    wrapped += '\n';
+    start = nl + 1;
+  }
+  Layout(wrapped, px, out);
+}
+
 void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& out) {
   out.clear();
   if (impl_->fonts.empty() || px <= 0) return;

@@ -30,6 +30,9 @@ class TextShaper {
   bool Init(std::string& error);
   // One line per '\n'.
   void Layout(std::string_view utf8, int pixelSize, std::vector<TextLine>& out);
+  // As Layout, with a line that is wider than maxWidth broken at its spaces
+  // (a single word wider than that stays whole).
+  void LayoutWrapped(std::string_view utf8, int pixelSize, float maxWidth, std::vector<TextLine>& out);
   // A glyph of the icon font (Debian's Material Design icons), at a pixel
   // size: its quad from the pen origin, y up. False when the font is not
   // installed or has no such glyph.

@@ -358,7 +358,8 @@ void UiRenderer::DrawGraphic(Graphic* g) {
   } else if (auto* text = dynamic_cast<Text*>(g); text && textOk_) {
     const int px = std::max(1, int(std::lround(float(text->fontSize) * CanvasScale(go))));
     std::vector<TextLine> lines;
-    text_.Layout(text->richText ? StripRichText(text->text) : text->text, px, lines);
+    // Screen texts wrap at their rectangle's width, as labels are laid out.
+    text_.LayoutWrapped(text->richText ? StripRichText(text->text) : text->text, px, r.width, lines);
     SyncAtlas();
     const float lh = text_.LineHeight(px), asc = text_.Ascender(px);
     const float blockH = lh * float(lines.size());
