@@ -140,7 +140,13 @@ void PhysicsWorld::CreateWorld() {
   broadphase_.reset();
   dispatcher_.reset();
   config_.reset();
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds (3.6 MB) up front; a
+  // scene rarely has a hundred pairs in contact, and past the pool Bullet
+  // takes the rest from the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<Dispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
