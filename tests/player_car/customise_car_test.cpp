@@ -35,26 +35,6 @@ using eng::GameObject;
 using eng::Transform;
 using eng::Vector3;
 
-struct Car {
-  explicit Car(std::function<void()> store = {}) {
-    SceneSpec spec;
-    spec.store = [store] {
-      keys::TutorialPassed.Set();
-      keys::FuelLevel.Set(30);
-      if (store) store();
-    };
-    world = std::make_unique<SpawnWorld>(spec);
-    SpawnCar::obj->SpawnCarAtPosition();
-    world->Frames(5);
-    vc = SpawnCar::obj->vc;
-  }
-  WheelController* Wheel(int axle, bool left) const {
-    return left ? vc->axles[size_t(axle)].leftWheel.wheelController : vc->axles[size_t(axle)].rightWheel.wheelController;
-  }
-  std::unique_ptr<SpawnWorld> world;
-  VehicleController* vc = nullptr;
-};
-
 AxleAnimation* RearAxle(VehicleController* vc) {
   for (AxleAnimation* a : vc->gameObject()->GetComponentsInChildren<AxleAnimation>(true))
     if (a->gameObject()->name == "AxleRear") return a;
@@ -64,7 +44,7 @@ AxleAnimation* RearAxle(VehicleController* vc) {
 // The stored set on every wheel, sized to the tyre; the stock wheels back
 // when the shop points at 0, and the axle follows whichever is fitted.
 TEST(Rims, TheStoredSetIsFittedAndTheStockWheelsComeBack) {
-  Car car([] {
+  SpawnedCar car([] {
     keys::RimsStatus.Set(17, 1);
     keys::SelectedRims.Set(0, 17);
     keys::RimsColorR.Set(0, 1);
@@ -117,7 +97,7 @@ TEST(Rims, TheStoredSetIsFittedAndTheStockWheelsComeBack) {
 }
 
 TEST(SteeringWheels, TheFittedWheelTakesTheHandsAndTurnsWithTheStockOne) {
-  Car car([] { keys::SelectedSteeringWheel.Set(0, 3); });
+  SpawnedCar car([] { keys::SelectedSteeringWheel.Set(0, 3); });
   ChangeSteeringWheel* c = ChangeSteeringWheel::obj;
   ASSERT_TRUE(c && car.vc);
   GameObject* model = c->customSteeringWheel;
@@ -140,7 +120,7 @@ TEST(SteeringWheels, TheFittedWheelTakesTheHandsAndTurnsWithTheStockOne) {
 
 // Slot keys are shared by every car; an id the catalogue lacks hangs nothing.
 TEST(CabinToys, StoredToysHangInTheirSlotsFullSizeOnlyInTheCabin) {
-  Car car([] {
+  SpawnedCar car([] {
     keys::SelectedInteriorToySlot.Set(1, 2);
     keys::SelectedInteriorToySlot.Set(2, 9999);
   });
@@ -172,7 +152,7 @@ TEST(CabinToys, StoredToysHangInTheirSlotsFullSizeOnlyInTheCabin) {
 // A hanging toy swings on its hinge from the car's body but stays where it
 // hangs; a wobbling one shakes on its own.
 TEST(CabinToys, AHangingToySwingsWithTheCarAndAWobblerShakes) {
-  Car car([] {
+  SpawnedCar car([] {
     keys::SelectedInteriorToySlot.Set(0, 3);  // the pine tree hangs
     keys::SelectedInteriorToySlot.Set(1, 2);  // the hula dancer wobbles
   });
@@ -207,7 +187,7 @@ TEST(CabinToys, AHangingToySwingsWithTheCarAndAWobblerShakes) {
 
 // The stored colours are on the car when it comes into the world.
 TEST(Paint, TheStoredBodyColourIsOnTheSpawnedCar) {
-  Car car([] {
+  SpawnedCar car([] {
     keys::CarColorR.Set(0, 0.1f);
     keys::CarColorG.Set(0, 0.4f);
     keys::CarColorB.Set(0, 0.9f);
@@ -222,7 +202,7 @@ TEST(Paint, TheStoredBodyColourIsOnTheSpawnedCar) {
 }
 
 TEST(CinematicCamera, FilmsTheCarFromTheWorldAndCutsOnATap) {
-  Car car;
+  SpawnedCar car;
   CameraChanger* cams = CameraChanger::obj;
   ASSERT_TRUE(cams && cams->vehicleCameras.size() == 3);
   GameObject* cine = cams->vehicleCameras[2];

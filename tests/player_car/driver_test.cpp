@@ -29,23 +29,6 @@ using eng::GameObject;
 using eng::Transform;
 using eng::Vector3;
 
-struct SpawnedCar {
-  explicit SpawnedCar(std::function<void()> store = {}) {
-    SceneSpec spec;
-    spec.store = [store] {
-      keys::TutorialPassed.Set();
-      keys::FuelLevel.Set(30);
-      if (store) store();
-    };
-    world = std::make_unique<SpawnWorld>(spec);
-    SpawnCar::obj->SpawnCarAtPosition();
-    world->Frames(20);
-    vc = SpawnCar::obj->vc;
-  }
-  std::unique_ptr<SpawnWorld> world;
-  VehicleController* vc = nullptr;
-};
-
 Transform* Bone(GameObject* model, const char* name) {
   for (Transform* t : model->GetComponentsInChildren<Transform>())
     if (t->gameObject()->name == name) return t;

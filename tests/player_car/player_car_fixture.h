@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,6 +19,10 @@
 #include "platform/testing/scoped_world.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/physics/install.h"
+#include "player_car/spawn_car.h"
+#include "shell/core/keys.h"
+#include "vehicle/vehicle_controller.h"
+#include "vehicle/wheel_controller.h"
 
 namespace offroad::testing {
 
@@ -96,6 +101,28 @@ class SpawnWorld {
  private:
   eng::testing::ScopedWorld scoped_{eng::InstallPhysics};
   std::filesystem::path root_;
+};
+
+// The player's car spawned past the tutorial with fuel in the tank, left
+// `settle` frames to come to rest; `store` writes more keys before the load.
+struct SpawnedCar {
+  explicit SpawnedCar(std::function<void()> store = {}, int settle = 20) {
+    SceneSpec spec;
+    spec.store = [store] {
+      keys::TutorialPassed.Set();
+      keys::FuelLevel.Set(30);
+      if (store) store();
+    };
+    world = std::make_unique<SpawnWorld>(spec);
+    SpawnCar::obj->SpawnCarAtPosition();
+    world->Frames(settle);
+    vc = SpawnCar::obj->vc;
+  }
+  WheelController* Wheel(int axle, bool left) const {
+    return left ? vc->axles[size_t(axle)].leftWheel.wheelController : vc->axles[size_t(axle)].rightWheel.wheelController;
+  }
+  std::unique_ptr<SpawnWorld> world;
+  VehicleController* vc = nullptr;
 };
 
 }  // namespace offroad::testing
