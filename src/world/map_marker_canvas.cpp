@@ -110,7 +110,7 @@ void MapMarkerCanvas::InitMinimap() {
   if (initialised_ || !map) return;
   initialised_ = true;
   std::string error;
-  picture_ = eng::LoadTexturePng(eng::Assets::Path(mapTexture + ".png"), error);
+  picture_ = eng::LoadTexturePngSizeOnly(eng::Assets::Path(mapTexture + ".png"), error);
   if (!picture_) eng::Log::Warning("MapMarkerCanvas: no map picture '" + mapTexture + "': " + error);
 
   eng::Transform* panel = map->transform();

@@ -1,5 +1,7 @@
 #include "world/world_terrain.h"
 
+#include <filesystem>
+
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/resources.h"
@@ -24,8 +26,23 @@ void WorldTerrain::Awake() {
   if (!Load(error)) eng::Log::Error("WorldTerrain on '" + gameObject()->name + "': " + error);
 }
 
+void WorldTerrain::Start() { FinishGround(); }
+
 void WorldTerrain::OnDestroy() {
+  FinishGround();
   if (obj.get() == this) obj = nullptr;
+}
+
+void WorldTerrain::FinishGround() const {
+  if (!groundPixels_.valid()) return;
+  std::optional<eng::PngImage> img = groundPixels_.get();
+  if (!img || img->width != ground_->width() || img->height != ground_->height() || img->channels != 4) {
+    eng::Log::Error("WorldTerrain on '" + gameObject()->name + "': " +
+                    (img ? ground_->sourceFile + ": the image changed while it was read" : groundError_));
+    return;
+  }
+  ground_->AdoptRgba32TopDown(img->width, img->height, std::move(img->data8));
+  ground_->sourceFile.clear();
 }
 
 bool WorldTerrain::Load(std::string& error) {
@@ -55,8 +72,11 @@ bool WorldTerrain::Load(std::string& error) {
     const std::string dir = heightmap.find('/') == std::string::npos ? "" : heightmap.substr(0, heightmap.rfind('/') + 1);
     if (!IsAssetRelativePath(dir + groundName)) return error = heightmap + ".json: groundTexture must stay below assets/", false;
     std::string texError;
-    ground_ = eng::LoadTexturePng(eng::Assets::Path(dir + groundName), texError);
+    const std::string file = eng::Assets::Path(dir + groundName);
+    ground_ = eng::LoadTexturePngSizeOnly(file, texError);
     if (!ground_) return error = texError, false;
+    ground_->name = std::filesystem::path(file).stem().string();
+    groundPixels_ = std::async(std::launch::async, [file, err = &groundError_] { return eng::LoadPng(file, 4, err); });
     if (auto* r = gameObject()->GetComponent<eng::Renderer>()) {
       if (auto m = r->sharedMaterial()) {
         m->SetTexture("_MainTex", ground_);
@@ -92,7 +112,8 @@ float WorldTerrain::HeightAt(float x, float z) const {
 }
 
 eng::Color WorldTerrain::SurfaceColorAt(float x, float z) const {
-  if (!ground_ || !(size_ > 0)) return Color(0, 0, 0, 1);
+  FinishGround();
+  if (!ground_ || !ground_->isReadable() || !(size_ > 0)) return Color(0, 0, 0, 1);
   const Vector3 o = transform()->position();
   if (!std::isfinite(x)) x = o.x;
   if (!std::isfinite(z)) z = o.z;

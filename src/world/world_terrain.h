@@ -6,13 +6,17 @@
 // floats, metres above the object, the near row first) with "<heightmap>.json"
 // beside it (resolution, size, height range, ground texture). The collider
 // and this component share the one array.
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/mathf.h"
+
+#include "platform/render/image.h"
 
 namespace eng {
 class Texture2D;
@@ -31,6 +35,7 @@ class WorldTerrain : public eng::Behaviour {
   std::string heightmap = "world/terrain";
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   bool loaded() const { return heights_ != nullptr; }
@@ -51,10 +56,16 @@ class WorldTerrain : public eng::Behaviour {
 
  private:
   bool Load(std::string& error);
+  // The ground image decodes on a worker while the rest of the scene loads;
+  // its pixels are in place before the first step reads them (at Start, or
+  // at the first surface query before it).
+  void FinishGround() const;
   std::shared_ptr<const std::vector<float>> heights_;
   int res_ = 0;
   float size_ = 0, seaLevel_ = 0;
   std::shared_ptr<eng::Texture2D> ground_;
+  mutable std::future<std::optional<eng::PngImage>> groundPixels_;
+  std::string groundError_;
 };
 
 }  // namespace offroad

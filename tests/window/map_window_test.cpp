@@ -68,7 +68,11 @@ class MapWindow : public ::testing::Test {
     offroad::MapMarkerCanvas* canvas = offroad::MapMarkerCanvas::obj.get();
     RawImage* bg = canvas ? canvas->background.get() : nullptr;
     if (!bg || !bg->texture) return 0;
-    const Texture2D& tex = *bg->texture;
+    // The game holds the picture's size only; the window decodes its file.
+    std::string error;
+    const auto decoded = bg->texture->isReadable() ? bg->texture : LoadTexturePng(bg->texture->sourceFile, error);
+    if (!decoded) return 0;
+    const Texture2D& tex = *decoded;
     const Rect r = bg->GetComponent<RectTransform>()->screenRect();
     const Rect uv = bg->uvRect;
     int match = 0, n = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,25 @@ bool Texture2D::SetRgba32TopDown(int w, int h, const uint8_t* rgba) {
   return true;
 }
 
+bool Texture2D::AdoptRgba32TopDown(int w, int h, std::vector<uint8_t>&& rgba) {
+  const size_t row = size_t(std::max(w, 0)) * 4;
+  if (w <= 0 || h <= 0 || rgba.size() != row * size_t(h)) return false;
+  // Flipped in place: no second copy of a large image.
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = &rgba[size_t(y) * row];
+    uint8_t* b = &rgba[size_t(h - 1 - y) * row];
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  width_ = w;
+  height_ = h;
+  readable_ = true;
+  rgba_ = std::move(rgba);
+  return true;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
   if (!readable_) {
     Log::Error("Texture '" + name + "' is not readable");
@@ -102,8 +122,36 @@ std::shared_ptr<Texture2D> LoadTexturePng(const std::string& file, std::string& 
   auto img = LoadPng(file, 4, &error);
   if (!img) return nullptr;
   auto t = std::make_shared<Texture2D>();
-  t->SetRgba32TopDown(img->width, img->height, img->data8.data());
+  t->AdoptRgba32TopDown(img->width, img->height, std::move(img->data8));
   t->name = std::filesystem::path(file).stem().string();
+  return t;
+}
+
+std::shared_ptr<Texture2D> LoadTexturePngSizeOnly(const std::string& file, std::string& error) {
+  // The header alone: the signature, then IHDR's width and height.
+  std::string bytes(24, '\0');
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file + ": cannot read";
+    return nullptr;
+  }
+  in.read(bytes.data(), 24);
+  bytes.resize(size_t(std::max<std::streamsize>(0, in.gcount())));
+  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < 24 || std::memcmp(b, kSig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) {
+    error = file + ": not a PNG file";
+    return nullptr;
+  }
+  uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
+  if (w == 0 || h == 0 || w > 65535 || h > 65535) {
+    error = file + ": bad image size";
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture2D>();
+  t->SetSizeOnly(int(w), int(h));
+  t->name = std::filesystem::path(file).stem().string();
+  t->sourceFile = file;
   return t;
 }
 
@@ -112,7 +160,6 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
   namespace fs = std::filesystem;
   const std::string pngFile = Assets::Path("resources/" + resourcePath + ".png");
   std::error_code ec;
-  std::string bytes;
   auto fromJson = LoadJsonResource(
       resourcePath, jsonSuffix, error, [&](const json& j, LoadContext& ctx) -> std::shared_ptr<Resource> {
         int w = 0, h = 0;
@@ -138,25 +185,8 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
       if (t) t->name = fs::path(resourcePath).filename().string();
       return t;
     }
-    if (!ReadFileBytes(pngFile, bytes)) {
-      error = pngFile + ": cannot read";
-      return nullptr;
-    }
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < 24 || std::memcmp(b, kSig, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) {
-      error = pngFile + ": not a PNG file";
-      return nullptr;
-    }
-    uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
-    if (w == 0 || h == 0 || w > 65535 || h > 65535) {
-      error = pngFile + ": bad image size";
-      return nullptr;
-    }
-    auto t = std::make_shared<Texture2D>();
-    t->SetSizeOnly(int(w), int(h));
-    t->name = fs::path(resourcePath).filename().string();
-    t->sourceFile = pngFile;
+    auto t = LoadTexturePngSizeOnly(pngFile, error);
+    if (t) t->name = fs::path(resourcePath).filename().string();
     return t;
   }
   return nullptr;

@@ -34,6 +34,8 @@ class Texture2D : public Resource {
   const std::vector<uint8_t>& rgba32() const { return rgba_; }
   // Takes 8-bit RGBA texels, top row first as an image file holds them.
   bool SetRgba32TopDown(int w, int h, const uint8_t* rgba);
+  // The same, taking the buffer (w * h * 4 bytes) rather than copying it.
+  bool AdoptRgba32TopDown(int w, int h, std::vector<uint8_t>&& rgba);
   // Uploads pending pixel changes; the model only counts them.
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
@@ -60,5 +62,9 @@ std::shared_ptr<Texture2D> LoadTextureFile(const std::string& resourcePath, cons
                                            std::string& error, bool decodePng = false);
 // A readable texture from a PNG file anywhere (a full path).
 std::shared_ptr<Texture2D> LoadTexturePng(const std::string& file, std::string& error);
+// The same file's size only, read from its header: the window decodes the
+// pixels when it first draws the texture, so a run that never draws it
+// never pays for the decode.
+std::shared_ptr<Texture2D> LoadTexturePngSizeOnly(const std::string& file, std::string& error);
 
 }  // namespace eng
