@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -39,8 +40,10 @@ bool ReadJsonFile(const std::string& file, json& out, std::string& error) {
   return true;
 }
 
-const char* const kObjectKeys[] = {"id", "name", "parent", "tag", "layer", "active", "transform",
-                                   "components", "children", "template", "overrides"};
+// Views, so each check compares lengths before bytes (the loader checks
+// every key of every entry).
+constexpr std::string_view kObjectKeys[] = {"id",         "name",     "parent",   "tag",      "layer",    "active",
+                                            "transform",  "components", "children", "template", "overrides"};
 
 class Builder {
  public:
@@ -108,7 +111,8 @@ class Builder {
     ctx_.SetComponent("");
     for (auto it = e.begin(); it != e.end(); ++it) {
       bool ok = false;
-      for (auto k : kObjectKeys) ok = ok || it.key() == k;
+      const std::string_view key = it.key();
+      for (std::string_view k : kObjectKeys) ok = ok || key == k;
       if (!ok) ctx_.Fail("unknown object key '" + it.key() + "'");
     }
     GameObject* go = nullptr;
