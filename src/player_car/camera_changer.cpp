@@ -23,7 +23,7 @@
 #include "shell/main_game_manager.h"
 #include "shell/core/show.h"
 #include "vehicle/vehicle_controller.h"
-#include "player_car/camera_inside_vehicle.h"
+#include "vehicle/vehicle_camera.h"
 #include "player_car/camera_follow.h"
 #include "player_car/camera_onboard.h"
 

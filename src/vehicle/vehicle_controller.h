@@ -7,6 +7,7 @@
 
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect.h"
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/modules/axle.h"
 #include "vehicle/modules/brakes.h"
 #include "vehicle/modules/damage_handler.h"
@@ -196,6 +197,17 @@ class VehicleController : public eng::Behaviour, public VehicleControllerSetting
     VehicleControllerSettings::Visit(v);
     v.method("Activate", &VehicleController::Activate);
     v.method("Suspend", &VehicleController::Suspend);
+  }
+
+  // Telemetry (vehicle/debug/marked_fields.h).
+  template <class R>
+  void Marked(R& r) {
+    r.telemetry("SpeedKPH", SpeedKPH());
+    r.telemetry("ForwardVelocity", ForwardVelocity());
+    r.telemetry("ForwardAcceleration", ForwardAcceleration());
+    r.telemetry("Load", Load());
+    r.telemetry("WheelSpin", WheelSpin());
+    r.telemetry("WheelSkid", WheelSkid());
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "platform/core/layers.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/friction_preset.h"
 #include "vehicle/vehicle_common.h"
 #include "vehicle/wheel_ray_pass.h"
@@ -288,6 +289,22 @@ class WheelController : public eng::Behaviour, public WheelControllerSettings {
     v.field("fFriction", fFriction);
     v.field("sFriction", sFriction);
     WheelControllerSettings::Visit(v);
+  }
+
+  // Tuning and telemetry of the wheel and its spring, damper and friction
+  // (vehicle/debug/marked_fields.h).
+  template <class R>
+  void Marked(R& r) {
+    r.setting("spring.maxForce", spring.maxForce, ShowInSettings("springForce", 2000, 100000, 1000));
+    r.setting("spring.maxLength", spring.maxLength, ShowInSettings("springLength", 0.05f, 1, 0.01f));
+    r.setting("damper.unitBumpForce", damper.unitBumpForce, ShowInSettings("bumpForce", 0, 10000, 100));
+    r.setting("damper.unitReboundForce", damper.unitReboundForce, ShowInSettings("reboundForce", 0, 10000, 100));
+    r.setting("fFriction.forceCoefficient", fFriction.forceCoefficient, ShowInSettings("forwardGrip", 0, 3, 0.05f));
+    r.setting("sFriction.forceCoefficient", sFriction.forceCoefficient, ShowInSettings("sideGrip", 0, 3, 0.05f));
+    r.telemetry("SpringCompression", springCompression());
+    r.telemetry("SuspensionForce", suspensionForce());
+    r.telemetry("ForwardFriction", fFriction.force);
+    r.telemetry("SideFriction", sFriction.force);
   }
 
  private:

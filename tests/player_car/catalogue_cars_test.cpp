@@ -7,7 +7,7 @@
 #include "missions/boxes_controller.h"
 #include "platform/core/gameobject.h"
 #include "platform/physics/rigidbody.h"
-#include "player_car/camera_inside_vehicle.h"
+#include "vehicle/vehicle_camera.h"
 #include "player_car/camera_changer.h"
 #include "player_car/spawn_car.h"
 #include "player_car/vehicle_upgrade_and_setup.h"

@@ -46,7 +46,10 @@ constexpr const char* kDefaultMap = R"({"axes": [
   {"name": "Submit", "positive": ["return", "enter"], "gravity": 1000, "sensitivity": 1000, "dead": 0.001},
   {"name": "Cancel", "positive": ["escape"], "gravity": 1000, "sensitivity": 1000, "dead": 0.001},
   {"name": "Fire1", "positive": ["left ctrl", "mouse 0"], "gravity": 1000, "sensitivity": 1000, "dead": 0.001},
-  {"name": "ChangeCamera", "positive": ["c"], "gravity": 1000, "sensitivity": 1000, "dead": 0.001}
+  {"name": "ChangeCamera", "positive": ["c"], "gravity": 1000, "sensitivity": 1000, "dead": 0.001},
+  {"name": "Mouse X", "mouse": "x", "sensitivity": 0.1},
+  {"name": "Mouse Y", "mouse": "y", "sensitivity": 0.1},
+  {"name": "Mouse ScrollWheel", "mouse": "wheel", "sensitivity": 0.1}
 ]})";
 
 struct Axis {
@@ -54,6 +57,9 @@ struct Axis {
   std::vector<KeyCode> positive, negative;
   float gravity = 3, sensitivity = 3, dead = 0.001f;
   bool snap = false, invert = false;
+  // A mouse axis reads the pointer's move (or the wheel's turn) this frame
+  // times its sensitivity, unsmoothed and unclamped, instead of keys.
+  enum class Mouse { None, X, Y, Wheel } mouse = Mouse::None;
   float value = 0;
 };
 
@@ -81,7 +87,7 @@ struct State {
   std::vector<FeedTouch> feedTouches;
   // Frame side.
   std::array<bool, kKeys> keys{}, prevKeys{};
-  Vector2 mouse{0, 0};
+  Vector2 mouse{0, 0}, prevMouse{0, 0};
   Vector2 scroll{0, 0};
   Vector3 accel{0, 0, 0};
   std::vector<Touch> touches;
@@ -136,6 +142,13 @@ bool ParseMap(const std::string& text, const std::string& where, std::vector<Axi
           return false;
         }
         (k == "gravity" ? ax.gravity : k == "sensitivity" ? ax.sensitivity : ax.dead) = v.get<float>();
+      } else if (k == "mouse") {
+        const std::string m = v.is_string() ? v.get<std::string>() : "";
+        if (m != "x" && m != "y" && m != "wheel") {
+          error = at + ": field 'mouse': expected \"x\", \"y\" or \"wheel\"";
+          return false;
+        }
+        ax.mouse = m == "x" ? Axis::Mouse::X : m == "y" ? Axis::Mouse::Y : Axis::Mouse::Wheel;
       } else if (k == "snap" || k == "invert") {
         if (!v.is_boolean()) {
           error = at + ": field '" + k + "': expected true or false";
@@ -187,6 +200,12 @@ bool AnyHeld(const std::vector<KeyCode>& ks, const std::array<bool, kKeys>& st) 
 
 float RawOf(const Axis& a) {
   const State& s = S();
+  if (a.mouse != Axis::Mouse::None) {
+    const float d = a.mouse == Axis::Mouse::X ? s.mouse.x - s.prevMouse.x
+                    : a.mouse == Axis::Mouse::Y ? s.mouse.y - s.prevMouse.y
+                                                : s.scroll.y;
+    return (a.invert ? -d : d) * a.sensitivity;
+  }
   float v = (AnyHeld(a.positive, s.keys) ? 1.0f : 0.0f) - (AnyHeld(a.negative, s.keys) ? 1.0f : 0.0f);
   return a.invert ? -v : v;
 }
@@ -249,6 +268,7 @@ void Input::Sample() {
   }
   s.pendingKeys.resize(later);
 
+  s.prevMouse = s.mouse;
   s.mouse = s.feedMouse;
   s.scroll = s.feedScroll;
   s.feedScroll = {0, 0};
@@ -276,6 +296,10 @@ void Input::Sample() {
   }
 
   for (auto& a : s.axes) {
+    if (a.mouse != Axis::Mouse::None) {
+      a.value = RawOf(a);
+      continue;
+    }
     float target = RawOf(a);
     if (target != 0) {
       if (a.snap && a.value * target < 0) a.value = 0;

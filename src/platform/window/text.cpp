@@ -21,6 +21,13 @@ const char* kFontFiles[] = {
     "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
 };
 
+// DejaVu's monospace faces, for texts that ask for a monospace font (tables
+// laid out in columns of characters).
+const char* kMonoFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+};
+
 const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr int kIconFontKey = 1000;  // its glyphs' key in the atlas, apart from the text fonts'
 
@@ -81,6 +88,7 @@ struct TextShaper::Impl {
     int size = 0;
   };
   std::vector<Font> fonts;
+  int mono = -1, monoBold = -1;  // into `fonts`, after the fallbacks
   Font icons;  // the icon font, apart from the text fallbacks
   struct Slot {
     float left, top, w, h;  // bearing and size in pixels
@@ -166,6 +174,14 @@ bool TextShaper::Init(std::string& error) {
     error = std::string("no font found (install fonts-dejavu-core): ") + kFontFiles[0];
     return false;
   }
+  for (int i = 0; i < 2; ++i) {
+    FT_Face face = nullptr;
+    if (!std::filesystem::exists(kMonoFontFiles[i]) || FT_New_Face(impl_->lib, kMonoFontFiles[i], 0, &face)) continue;
+    FT_Set_Pixel_Sizes(face, 0, 16);
+    impl_->fonts.push_back({face, hb_ft_font_create_referenced(face), 16});
+    (i == 0 ? impl_->mono : impl_->monoBold) = int(impl_->fonts.size()) - 1;
+  }
+  if (impl_->monoBold < 0) impl_->monoBold = impl_->mono;
   FT_Face face = nullptr;
   if (std::filesystem::exists(kIconFontFile) && !FT_New_Face(impl_->lib, kIconFontFile, 0, &face)) {
     FT_Set_Pixel_Sizes(face, 0, 16);
@@ -204,15 +220,15 @@ float TextShaper::LineHeight(int px) {
   return float(f.face->size->metrics.height) / 64.0f;
 }
 
-void TextShaper::LayoutWrapped(std::string_view utf8, int px, float maxWidth, std::vector<TextLine>& out) {
-  Layout(utf8, px, out);
+void TextShaper::LayoutWrapped(std::string_view utf8, int px, float maxWidth, std::vector<TextLine>& out, Face face) {
+  Layout(utf8, px, out, face);
   bool wide = false;
   for (const TextLine& l : out) wide = wide || l.width > maxWidth;
   if (!wide || maxWidth <= 0) return;
   // Words are measured alone and joined greedily; kerning across a space is
   // too small to move a break.
   std::vector<TextLine> one;
-  Layout(" ", px, one);
+  Layout(" ", px, one, face);
   const float space = one.empty() ? 0 : one[0].width;
   std::string wrapped;
   size_t start = 0;
@@ -226,7 +242,7 @@ void TextShaper::LayoutWrapped(std::string_view utf8, int px, float maxWidth, st
       if (e == std::string_view::npos) e = para.size();
       const std::string_view word = para.substr(w, e - w);
       if (!word.empty()) {
-        Layout(word, px, one);
+        Layout(word, px, one, face);
         const float ww = one.empty() ? 0 : one[0].width;
         if (!first && x + space + ww > maxWidth) {
           wrapped += '\n';
@@ -247,12 +263,13 @@ void TextShaper::LayoutWrapped(std::string_view utf8, int px, float maxWidth, st
     wrapped += '\n';
     start = nl + 1;
   }
-  Layout(wrapped, px, out);
+  Layout(wrapped, px, out, face);
 }
 
-void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& out) {
+void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& out, Face face) {
   out.clear();
   if (impl_->fonts.empty() || px <= 0) return;
+  const int wanted = face == Face::Mono ? impl_->mono : face == Face::MonoBold ? impl_->monoBold : -1;
   px = std::min(px, 256);
   size_t start = 0;
   while (true) {
@@ -278,7 +295,9 @@ void TextShaper::Layout(std::string_view utf8, int px, std::vector<TextLine>& ou
       std::vector<Run> runs;
       int prevFont = -1;
       for (int i = 0; i < n; ++i) {
-        int f = impl_->FontFor(text[size_t(i)], prevFont);
+        int f = wanted >= 0 && FT_Get_Char_Index(impl_->fonts[size_t(wanted)].face, text[size_t(i)])
+                    ? wanted
+                    : impl_->FontFor(text[size_t(i)], prevFont);
         prevFont = f;
         if (!runs.empty() && runs.back().font == f && runs.back().level == levels[size_t(i)]) runs.back().end = i + 1;
         else runs.push_back({i, i + 1, f, levels[size_t(i)]});

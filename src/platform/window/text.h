@@ -28,11 +28,14 @@ class TextShaper {
   ~TextShaper();
   // Loads the fonts that are installed; false when not even the first is.
   bool Init(std::string& error);
+  // The face a text asks for; the others serve characters it lacks.
+  enum class Face { Sans, Mono, MonoBold };
   // One line per '\n'.
-  void Layout(std::string_view utf8, int pixelSize, std::vector<TextLine>& out);
+  void Layout(std::string_view utf8, int pixelSize, std::vector<TextLine>& out, Face face = Face::Sans);
   // As Layout, with a line that is wider than maxWidth broken at its spaces
   // (a single word wider than that stays whole).
-  void LayoutWrapped(std::string_view utf8, int pixelSize, float maxWidth, std::vector<TextLine>& out);
+  void LayoutWrapped(std::string_view utf8, int pixelSize, float maxWidth, std::vector<TextLine>& out,
+                     Face face = Face::Sans);
   // A glyph of the icon font (Debian's Material Design icons), at a pixel
   // size: its quad from the pen origin, y up. False when the font is not
   // installed or has no such glyph.

@@ -105,6 +105,14 @@ void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); }
 // in the world.
 constexpr int kWorldTextPx = 64;
 
+// A text whose font names a monospace face gets DejaVu's, bold as its style
+// says; every other text keeps the one sans face.
+TextShaper::Face FaceOf(const Text& t) {
+  if (t.font.find("Mono") == std::string::npos) return TextShaper::Face::Sans;
+  const bool bold = t.fontStyle == FontStyle::Bold || t.fontStyle == FontStyle::BoldAndItalic;
+  return bold ? TextShaper::Face::MonoBold : TextShaper::Face::Mono;
+}
+
 float CanvasScale(const GameObject* go) {
   const Canvas* root = nullptr;
   for (const Transform* t = go->transform(); t; t = t->parent())
@@ -359,7 +367,7 @@ void UiRenderer::DrawGraphic(Graphic* g) {
     const int px = std::max(1, int(std::lround(float(text->fontSize) * CanvasScale(go))));
     std::vector<TextLine> lines;
     // Screen texts wrap at their rectangle's width, as labels are laid out.
-    text_.LayoutWrapped(text->richText ? StripRichText(text->text) : text->text, px, r.width, lines);
+    text_.LayoutWrapped(text->richText ? StripRichText(text->text) : text->text, px, r.width, lines, FaceOf(*text));
     SyncAtlas();
     const float lh = text_.LineHeight(px), asc = text_.Ascender(px);
     const float blockH = lh * float(lines.size());

@@ -1,6 +1,7 @@
 #pragma once
 // A left and a right wheel with their geometry, drive and brake shares, the
 // anti-roll bar and the axle's own differential.
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/modules/differential_type.h"
 #include "vehicle/modules/wheel.h"
 #include "vehicle/vehicle_common.h"
@@ -73,6 +74,28 @@ class Axle : public AxleSettings {
     AxleSettings::Visit(v);
     v.field("leftWheel", leftWheel);
     v.field("rightWheel", rightWheel);
+  }
+
+  // Tuning and telemetry (vehicle/debug/marked_fields.h); the geometry is
+  // listed apart, under its own heading.
+  template <class R>
+  void Marked(R& r) {
+    r.setting("powerCoefficient", powerCoefficient, ShowInSettings("power", 0, 1, 0.05f));
+    r.setting("brakeCoefficient", brakeCoefficient, ShowInSettings("brake", 0, 1, 0.05f));
+    r.setting("handbrakeCoefficient", handbrakeCoefficient, ShowInSettings("handbrake", 0, 1, 0.05f));
+    r.telemetry("RPM", RPM());
+    r.telemetry("Bias", Bias());
+    r.telemetry("WheelSpin", WheelSpin());
+  }
+  template <class R>
+  void MarkedGeometry(R& r) {
+    r.setting("steerCoefficient", geometry.steerCoefficient, ShowInSettings("steer", -1, 1, 0.05f));
+    r.setting("toeAngle", geometry.toeAngle, ShowInSettings("toe", -5, 5, 0.1f));
+    r.setting("camberAtTop", geometry.camberAtTop, ShowInSettings("camberTop", -10, 10, 0.5f));
+    r.setting("camberAtBottom", geometry.camberAtBottom, ShowInSettings("camberBottom", -10, 10, 0.5f));
+    r.setting("antiRollBarForce", geometry.antiRollBarForce, ShowInSettings("antiRollBar", 0, 20000, 500));
+    r.telemetry("SteerCoefficient", geometry.steerCoefficient);
+    r.telemetry("AntiRollBarForce", geometry.antiRollBarForce);
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: engine speed, throttle through the power curve, the timed start
 // and stop, and the fuel cuts at the rev limit and the gear's top speed.
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/modules/forced_induction.h"
 #include "vehicle/vehicle_common.h"
 
@@ -85,6 +86,21 @@ class Engine : public EngineSettings {
   void Visit(V& v) {
     EngineSettings::Visit(v);
     v.field("forcedInduction", forcedInduction);
+  }
+
+  // Tuning and telemetry (vehicle/debug/marked_fields.h).
+  template <class R>
+  void Marked(R& r) {
+    r.setting("runOnEnable", runOnEnable, ShowInSettings());
+    r.setting("minRPM", minRPM, ShowInSettings(300, 2000, 50));
+    r.setting("maxRPM", maxRPM, ShowInSettings(2000, 12000, 100));
+    r.setting("maxPower", maxPower, ShowInSettings(10, 1000, 10));
+    r.setting("throttleSmoothing", throttleSmoothing, ShowInSettings(0, 1, 0.05f));
+    r.telemetry("RPM", RPM());
+    r.telemetry("Power", Power());
+    r.telemetry("Torque", Torque());
+    r.telemetry("Throttle", throttle);
+    r.telemetry("IsRunning", IsRunning());
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The turbocharger of the engine: spools with engine speed and load and
 // multiplies the power while spooled.
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/vehicle_common.h"
 
 namespace offroad {
@@ -37,6 +38,15 @@ class ForcedInduction : public ForcedInductionSettings {
   float SpoolPercent() const { return maxRPM != 0 ? rpm / maxRPM : 0.0f; }
   float PowerGainMultiplier() const {
     return useForcedInduction ? 1.0f + SpoolPercent() * maxPowerGainMultiplier : 1.0f;
+  }
+
+  template <class R>
+  void Marked(R& r) {
+    r.setting("useForcedInduction", useForcedInduction, ShowInSettings());
+    r.setting("spoolUpTime", spoolUpTime, ShowInSettings(0.1f, 5, 0.1f));
+    r.setting("maxPowerGainMultiplier", maxPowerGainMultiplier, ShowInSettings("powerGain", 0, 2, 0.05f));
+    r.telemetry("SpoolPercent", SpoolPercent());
+    r.telemetry("PowerGain", PowerGainMultiplier());
   }
 };
 

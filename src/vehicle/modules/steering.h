@@ -4,6 +4,7 @@
 // the visible steering wheel.
 #include <vector>
 
+#include "vehicle/debug/marked_fields.h"
 #include "platform/core/component.h"
 #include "vehicle/vehicle_common.h"
 
@@ -65,6 +66,14 @@ class Steering : public SteeringSettings {
   void Steer();
   void AdjustGeometry();
   float Angle() const { return angle; }
+
+  // Tuning and telemetry (vehicle/debug/marked_fields.h).
+  template <class R>
+  void Marked(R& r) {
+    r.setting("lowSpeedAngle", lowSpeedAngle, ShowInSettings(0, 60, 1));
+    r.setting("highSpeedAngle", highSpeedAngle, ShowInSettings(0, 60, 1));
+    r.setting("crossoverSpeed", crossoverSpeed, ShowInSettings(1, 100, 1));
+  }
 
  private:
   // What AdjustGeometry last left in each wheel's transform, so a wheel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vehicle/debug/marked_fields.h"
 #include "platform/core/reflect.h"
 #include "vehicle/modules/differential_type.h"
 #include "vehicle/vehicle_common.h"
@@ -114,6 +115,20 @@ class Transmission : public TransmissionSettings {
   void Visit(V& v) {
     TransmissionSettings::Visit(v);
     v.field("gear", gear);
+  }
+
+  // Tuning and telemetry (vehicle/debug/marked_fields.h).
+  template <class R>
+  void Marked(R& r) {
+    r.setting("gearMultiplier", gearMultiplier, ShowInSettings(0.2f, 3, 0.05f));
+    r.setting("targetShiftUpRPM", targetShiftUpRPM, ShowInSettings("shiftUpRPM", 1000, 10000, 100));
+    r.setting("targetShiftDownRPM", targetShiftDownRPM, ShowInSettings("shiftDownRPM", 500, 8000, 100));
+    r.setting("automaticClutch", automaticClutch, ShowInSettings());
+    r.telemetry("Gear", float(gear));
+    r.telemetry("GearRatio", GearRatio());
+    r.telemetry("RPM", RPM());
+    r.telemetry("ClutchPercent", ClutchPercent());
+    r.telemetry("Shifting", Shifting());
   }
 
  private:

@@ -2,6 +2,7 @@
 // The car's wrapper of one wheel controller: smoothed rpm and slips, brake
 // torque within the brakes' limits, and the slip questions the assists,
 // gearbox, sound and effects ask.
+#include "vehicle/debug/marked_fields.h"
 #include "vehicle/vehicle_common.h"
 
 namespace offroad {
@@ -57,6 +58,19 @@ class Wheel : public WheelSettings {
   void Lockup();
   void Activate();
   void Suspend();
+
+  // Telemetry (vehicle/debug/marked_fields.h); the tunable values are its
+  // controller's.
+  template <class R>
+  void Marked(R& r) {
+    r.telemetry("RPM", RPM());
+    r.telemetry("MotorTorque", MotorTorque());
+    r.telemetry("BrakeTorque", BrakeTorque());
+    r.telemetry("SteerAngle", SteerAngle());
+    r.telemetry("ForwardSlip", ForwardSlip());
+    r.telemetry("SideSlip", SideSlip());
+    r.telemetry("IsGrounded", IsGrounded());
+  }
 };
 
 }  // namespace offroad
