@@ -34,3 +34,5 @@ shot night assets/scripts/shots/night.json
 shot customised-garage assets/scripts/shots/customised.json
 shot cabin assets/scripts/shots/customised.json
 shot settings assets/scripts/first-drive.json
+shot debug-tuning assets/scripts/shots/debug-mode.json
+shot debug-telemetry assets/scripts/shots/debug-mode.json

@@ -5,6 +5,7 @@
 
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/screen.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/hit_test.h"
 #include "ui_target.h"
@@ -68,6 +69,24 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
       eng::InputField::ClearFocus();
       return true;
     }
+    case ScriptAction::Kind::MouseDrag: {
+      const int px = int(a.fromX), py = int(a.fromY);
+      if (px < 0 || py < 0 || px >= eng::Screen::width || py >= eng::Screen::height) {
+        error = "mouse-drag: (" + std::to_string(px) + ", " + std::to_string(py) + ") lies off the screen";
+        return false;
+      }
+      Drag d{a, eng::PixelToScreen(px, py), {}};
+      d.at = d.from;
+      eng::Log::Info("mouse-drag at (" + std::to_string(px) + ", " + std::to_string(py) + ")");
+      eng::Mouse::Button(0, true, d.from);
+      drags_.push_back(d);
+      return true;
+    }
+    case ScriptAction::Kind::Scroll:
+      eng::InputFeed::AddMouseScroll({0, a.value});
+      return true;
+    case ScriptAction::Kind::Expect:
+      return ExpectText(a.target, a.text, error);
     case ScriptAction::Kind::Quit:
     case ScriptAction::Kind::Screenshot:  // the runner and its pilot take these
     case ScriptAction::Kind::DriveTo:
@@ -80,7 +99,8 @@ bool InputDriver::Begin(const ScriptAction& a, std::string& error) {
 void InputDriver::MoveTo(Drag& d, const eng::Vector2& p) {
   if (p.x == d.at.x && p.y == d.at.y) return;
   d.at = p;
-  eng::Finger::Move(FingerOf(d.action), p);
+  if (d.action.kind == ScriptAction::Kind::MouseDrag) eng::Mouse::Move(p);
+  else eng::Finger::Move(FingerOf(d.action), p);
 }
 
 // The script's offset runs down the screen; screen points run up.
@@ -104,12 +124,13 @@ void InputDriver::End(const ScriptAction& a) {
     }
   }
   if (a.kind == ScriptAction::Kind::Hold) ReleaseTarget(a.line);
-  if (a.kind == ScriptAction::Kind::Drag) {
+  if (a.kind == ScriptAction::Kind::Drag || a.kind == ScriptAction::Kind::MouseDrag) {
     for (size_t i = 0; i < drags_.size(); ++i) {
       Drag& d = drags_[i];
       if (d.action.line != a.line) continue;
       MoveTo(d, Along(d, 1));
-      eng::Finger::Up(FingerOf(a), d.at);
+      if (a.kind == ScriptAction::Kind::MouseDrag) eng::Mouse::Button(0, false, d.at);
+      else eng::Finger::Up(FingerOf(a), d.at);
       drags_.erase(drags_.begin() + long(i));
       break;
     }

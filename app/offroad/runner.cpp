@@ -263,7 +263,8 @@ void Advance(Playback& pb, InputDriver& driver, FrontEnd* fe, double now) {
       Log::Error("script line " + std::to_string(a.line) + ": " + error);
       continue;
     }
-    if (a.kind == ScriptAction::Kind::Hold || a.kind == ScriptAction::Kind::Key || a.kind == ScriptAction::Kind::Drag)
+    if (a.kind == ScriptAction::Kind::Hold || a.kind == ScriptAction::Kind::Key || a.kind == ScriptAction::Kind::Drag ||
+        a.kind == ScriptAction::Kind::MouseDrag)
       pb.held.push_back({a, a.at + a.duration});
   }
 }

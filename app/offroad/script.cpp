@@ -75,6 +75,28 @@ bool ParseDrag(std::span<const std::string> args, ScriptAction& a, std::string& 
   }
   return true;
 }
+// The left mouse button pressed at a window pixel and moved by the offset.
+bool ParseMouseDrag(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  if (!ParsePixels(args[0], args[1], "a window point", a.fromX, a.fromY, error)) return false;
+  a.fromGiven = true;
+  if (!ParsePixels(args[2], args[3], "a drag offset", a.dx, a.dy, error)) return false;
+  return Length(args[4], "mouse-drag", a.duration, error);
+}
+bool ParseScroll(std::span<const std::string> args, ScriptAction& a, std::string& error) {
+  double v = 0;
+  if (!ParseNumber(args[0], v) || std::fabs(v) > 1000) {
+    error = "expected wheel notches (up positive), got '" + args[0] + "'";
+    return false;
+  }
+  a.value = float(v);
+  return true;
+}
+bool ParseExpect(std::span<const std::string> args, ScriptAction& a, std::string&) {
+  a.target = args[0];
+  a.text = args[1];
+  std::replace(a.text.begin(), a.text.end(), '_', ' ');
+  return true;
+}
 // '_' stands for a space, as in key names.
 bool ParseType(std::span<const std::string> args, ScriptAction& a, std::string&) {
   a.target = args[0];
@@ -127,6 +149,15 @@ constexpr ScriptVerb kVerbs[] = {
      "taps a text field, types the text in place of what it held ('_' for a space), then ends the editing as\n"
      "                                          return does",
      ScriptAction::Kind::Type, ParseType},
+    {"mouse-drag", "<x> <y> <dx> <dy> <seconds>",
+     "the mouse's left button pressed at a window pixel (x right, y down), moved by the offset over the time,\n"
+     "                                          then released, as the window's mouse does (it is the first finger too)",
+     ScriptAction::Kind::MouseDrag, ParseMouseDrag},
+    {"scroll", "<notches>", "turns the mouse wheel (up positive)", ScriptAction::Kind::Scroll, ParseScroll},
+    {"expect", "<object path> <text>",
+     "checks the text shown on a target (its own text, else its first text below), '_' for a space; a line\n"
+     "                                          not carried out when it differs",
+     ScriptAction::Kind::Expect, ParseExpect},
     {"quit", "", "ends the run", ScriptAction::Kind::Quit, ParseQuit},
 };
 

@@ -12,11 +12,11 @@
 namespace offroad::runner {
 
 struct ScriptAction {
-  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport, Drag, Type };
+  enum class Kind { Tap, Hold, Key, Tilt, Quit, Screenshot, DriveTo, Teleport, Drag, Type, MouseDrag, Scroll, Expect };
   Kind kind = Kind::Tap;
   double at = 0;         // seconds since start
   double duration = 0;   // hold, key and drag
-  float value = 0;       // tilt; drive-to speed in km/h
+  float value = 0;       // tilt; drive-to speed in km/h; scroll notches
   std::string target;    // object path, key name or screenshot file
   int line = 0;
   float x = 0, z = 0;    // drive-to and teleport
@@ -27,7 +27,7 @@ struct ScriptAction {
   // (drives arrived, holds released); `at` is then the earlier line's time.
   bool relative = false;
   double after = 0;
-  std::string text;            // typed text
+  std::string text;            // typed or expected text
 };
 
 struct ScriptError {

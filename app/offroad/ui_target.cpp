@@ -114,4 +114,29 @@ void ReleaseTarget(int finger) {
   Held().erase(it);
 }
 
+bool ExpectText(const std::string& path, const std::string& text, std::string& error) {
+  const std::vector<eng::GameObject*> found = eng::UI::FindObjectsByPath(path);
+  if (found.size() != 1) {
+    error = "expect: '" + path + "' " + (found.empty() ? "is not in the scene" : "names several objects");
+    return false;
+  }
+  eng::GameObject* go = found[0];
+  eng::Text* t = go->GetComponent<eng::Text>();
+  if (!t) t = go->GetComponentInChildren<eng::Text>(true);
+  if (!t) {
+    error = "expect: '" + path + "' shows no text";
+    return false;
+  }
+  if (!eng::UI::IsShown(t->gameObject())) {
+    error = "expect: '" + path + "' is hidden";
+    return false;
+  }
+  if (t->text != text) {
+    error = "expect: '" + path + "' shows '" + t->text + "', not '" + text + "'";
+    return false;
+  }
+  eng::Log::Info("expect " + path + ": '" + text + "'");
+  return true;
+}
+
 }  // namespace offroad::runner

@@ -25,4 +25,8 @@ bool TapTarget(const std::string& path, int finger, std::string& error);
 bool PressTarget(const std::string& path, int finger, std::string& error);
 void ReleaseTarget(int finger);
 
+// Whether the target shows `text` (its own Text, else the first Text below
+// it); false with `error` saying what it shows instead.
+bool ExpectText(const std::string& path, const std::string& text, std::string& error);
+
 }  // namespace offroad::runner

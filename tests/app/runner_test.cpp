@@ -102,6 +102,33 @@ TEST(Script, DragTakesAnOffsetInPixelsAndATime) {
   EXPECT_EQ(errors[4].line, 7);
 }
 
+TEST(Script, MouseLinesTakeAWindowPointWheelNotchesAndExpectedText) {
+  std::vector<ScriptError> errors;
+  auto actions = ParseScript(
+      "1 mouse-drag 640 300 120 -40 0.5\n"
+      "2 scroll -3\n"
+      "3 expect Canvas/Panel/Value Two_words\n"
+      "4 mouse-drag 640 300 120 0\n"
+      "5 scroll up\n"
+      "6 expect Canvas/Panel/Value\n",
+      errors);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].kind, ScriptAction::Kind::MouseDrag);
+  EXPECT_FLOAT_EQ(actions[0].fromX, 640);
+  EXPECT_FLOAT_EQ(actions[0].fromY, 300);
+  EXPECT_FLOAT_EQ(actions[0].dx, 120);
+  EXPECT_FLOAT_EQ(actions[0].dy, -40);
+  EXPECT_DOUBLE_EQ(actions[0].duration, 0.5);
+  EXPECT_EQ(actions[1].kind, ScriptAction::Kind::Scroll);
+  EXPECT_FLOAT_EQ(actions[1].value, -3);
+  EXPECT_EQ(actions[2].kind, ScriptAction::Kind::Expect);
+  EXPECT_EQ(actions[2].target, "Canvas/Panel/Value");
+  EXPECT_EQ(actions[2].text, "Two words");
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].line, 4);
+  EXPECT_EQ(errors[2].line, 6);
+}
+
 TEST(Script, PlusTimesFollowTheLineBeforeInFileOrder) {
   std::vector<ScriptError> errors;
   auto actions = ParseScript("4 drive-to 1 2\n+0 drive-to 3 4\n+2.5 tap A\n+x tap B\n+-1 tap C\n", errors);

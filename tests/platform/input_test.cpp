@@ -114,6 +114,29 @@ TEST_F(InputModel, MapComesFromAssetsAndABadMapSaysWhere) {
   EXPECT_EQ(Input::axisNames(), builtIn);
 }
 
+TEST_F(InputModel, MouseAxesReadThisFramesMove) {
+  Input::UseDefaultMap();
+  InputFeed::SetMousePosition({100, 100});
+  Frame();
+  InputFeed::SetMousePosition({130, 90});
+  InputFeed::AddMouseScroll({0, 2});
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3) << "pixels times 0.1, unclamped";
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.2f);
+  Frame();
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0) << "no move, no value: nothing is smoothed";
+  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0);
+
+  auto root = std::filesystem::temp_directory_path() / ("offroad-mouse-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "bad.json") << R"({"axes": [{"name": "Look", "mouse": "z"}]})";
+  std::string err;
+  EXPECT_FALSE(Input::LoadMap((root / "bad.json").string(), &err));
+  EXPECT_NE(err.find("'mouse'"), std::string::npos) << err;
+  std::filesystem::remove_all(root);
+}
+
 TEST_F(InputModel, TouchPhasesAndDeltas) {
   InputFeed::TouchBegin(3, {100, 200});
   Frame();

@@ -483,6 +483,12 @@ TEST(CameraMouseDrag, OrbitsWithTheMouseAndStaysOverTheGround) {
   roof->transform()->SetPosition({0, 0.2f, 0});  // top at 0.7, under the camera at 1
   sw.Frames(1);
   EXPECT_NEAR(cam->transform()->position().y, 1.7f, 0.02f);
+
+  // Pitched below the target: the orbit point lies under the roof, and the
+  // camera still comes up a metre over it rather than looking from below.
+  cam->mouseY = -30;
+  sw.Frames(1);
+  EXPECT_NEAR(cam->transform()->position().y, 1.7f, 0.02f);
 }
 
 TEST(RigidbodyFPSController, ChangesVelocityWithinItsLimit) {

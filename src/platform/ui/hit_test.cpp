@@ -170,6 +170,29 @@ void Finger::Up(int id, const Vector2& screen) {
   PointerRouter::Up(id, screen);
 }
 
+namespace {
+bool& MouseFingerDown() {
+  static bool down = false;
+  return down;
+}
+}  // namespace
+
+void Mouse::Move(const Vector2& screen) {
+  InputFeed::SetMousePosition(screen);
+  if (MouseFingerDown()) Finger::Move(0, screen);
+}
+
+void Mouse::Button(int button, bool down, const Vector2& screen) {
+  InputFeed::SetMousePosition(screen);
+  InputFeed::SetMouseButton(button, down);
+  if (button != 0 || down == MouseFingerDown()) return;
+  MouseFingerDown() = down;
+  if (down) Finger::Down(0, screen);
+  else Finger::Up(0, screen);
+}
+
+void Mouse::Reset() { MouseFingerDown() = false; }
+
 Vector2 PixelToScreen(int x, int y) { return {float(x) + 0.5f, float(Screen::height - y) - 0.5f}; }
 
 void ScreenToPixel(const Vector2& p, int& x, int& y) {

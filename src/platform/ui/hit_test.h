@@ -55,6 +55,16 @@ struct Finger {
   static void Up(int fingerId, const Vector2& screen);
 };
 
+// The desktop mouse as the window reports it: the pointer's position and
+// buttons for the input, and the left button as finger 0 for the UI, so the
+// window and the headless runner's mouse press alike.
+struct Mouse {
+  static void Move(const Vector2& screen);
+  static void Button(int button, bool down, const Vector2& screen);
+  // Forgets a held left button without a release (focus lost).
+  static void Reset();
+};
+
 // Window pixels (x right, y down from the top left, as a mouse reports
 // them) and screen points (pixels from the bottom left): a pixel presses at
 // its centre.

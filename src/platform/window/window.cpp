@@ -107,7 +107,6 @@ struct Window::Impl {
   double lastSwap = 0;
   SDL_GameController* pad = nullptr;
   std::map<SDL_FingerID, int> fingers;
-  bool mouseDown = false;
   // Keys the pad holds down, so releasing the stick releases only those.
   std::map<KeyCode, bool> padKeys;
   // The developer overlay (F3): frame figures in a Dear ImGui window.
@@ -418,7 +417,7 @@ bool Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           InputFeed::ReleaseAll();
           PointerRouter::Reset();
-          m.mouseDown = false;
+          Mouse::Reset();
           m.padKeys.clear();
         }
         break;
@@ -448,29 +447,14 @@ bool Window::PumpEvents() {
       }
       case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        const Vector2 p = m.ToScreen(e.motion.x, e.motion.y);
-        InputFeed::SetMousePosition(p);
-        if (m.mouseDown) {
-          Finger::Move(0, p);
-        }
+        Mouse::Move(m.ToScreen(e.motion.x, e.motion.y));
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        const Vector2 p = m.ToScreen(e.button.x, e.button.y);
         const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
-        InputFeed::SetMousePosition(p);
-        InputFeed::SetMouseButton(b, down);
-        // The left button is the first finger.
-        if (b == 0 && down && !m.mouseDown) {
-          m.mouseDown = true;
-          Finger::Down(0, p);
-        } else if (b == 0 && !down && m.mouseDown) {
-          m.mouseDown = false;
-          Finger::Up(0, p);
-        }
+        Mouse::Button(b, e.type == SDL_MOUSEBUTTONDOWN, m.ToScreen(e.button.x, e.button.y));
         break;
       }
       case SDL_MOUSEWHEEL: InputFeed::AddMouseScroll({float(e.wheel.x), float(e.wheel.y)}); break;

@@ -1,5 +1,7 @@
 #include "vehicle/debug/camera_mouse_drag.h"
 
+#include <algorithm>
+
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -58,8 +60,13 @@ void CameraMouseDrag::FixedUpdate() {
     position = Vec3::SmoothDamp(position, desiredPosition, velocity, smoothing, Mathf::Infinity, dt);
   }
 
+  // A metre over the ground. The ray starts no lower than the target: from
+  // the camera itself it would miss the ground once the camera is below it
+  // (a low pitch on flat ground), and the view would come from underneath.
+  const float from = std::max(position.y, t->position().y);
   eng::RaycastHit hit;
-  if (eng::Physics::Raycast(position, Vector3(0, -1, 0), hit, 1.0f)) position = hit.point + Vector3(0, 1, 0);
+  if (eng::Physics::Raycast({position.x, from, position.z}, Vector3(0, -1, 0), hit, from - position.y + 1.0f))
+    position = hit.point + Vector3(0, 1, 0);
   transform()->SetPosition(position);
   transform()->LookAt(t->position());
 }

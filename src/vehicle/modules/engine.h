@@ -91,11 +91,9 @@ class Engine : public EngineSettings {
   // Tuning and telemetry (vehicle/debug/marked_fields.h).
   template <class R>
   void Marked(R& r) {
-    r.setting("runOnEnable", runOnEnable, ShowInSettings());
     r.setting("minRPM", minRPM, ShowInSettings(300, 2000, 50));
     r.setting("maxRPM", maxRPM, ShowInSettings(2000, 12000, 100));
     r.setting("maxPower", maxPower, ShowInSettings(10, 1000, 10));
-    r.setting("throttleSmoothing", throttleSmoothing, ShowInSettings(0, 1, 0.05f));
     r.telemetry("RPM", RPM());
     r.telemetry("Power", Power());
     r.telemetry("Torque", Torque());

@@ -43,7 +43,6 @@ class ForcedInduction : public ForcedInductionSettings {
   template <class R>
   void Marked(R& r) {
     r.setting("useForcedInduction", useForcedInduction, ShowInSettings());
-    r.setting("spoolUpTime", spoolUpTime, ShowInSettings(0.1f, 5, 0.1f));
     r.setting("maxPowerGainMultiplier", maxPowerGainMultiplier, ShowInSettings("powerGain", 0, 2, 0.05f));
     r.telemetry("SpoolPercent", SpoolPercent());
     r.telemetry("PowerGain", PowerGainMultiplier());

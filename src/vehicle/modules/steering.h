@@ -67,12 +67,11 @@ class Steering : public SteeringSettings {
   void AdjustGeometry();
   float Angle() const { return angle; }
 
-  // Tuning and telemetry (vehicle/debug/marked_fields.h).
+  // Tuning (vehicle/debug/marked_fields.h).
   template <class R>
   void Marked(R& r) {
     r.setting("lowSpeedAngle", lowSpeedAngle, ShowInSettings(0, 60, 1));
     r.setting("highSpeedAngle", highSpeedAngle, ShowInSettings(0, 60, 1));
-    r.setting("crossoverSpeed", crossoverSpeed, ShowInSettings(1, 100, 1));
   }
 
  private:

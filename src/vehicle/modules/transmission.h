@@ -123,7 +123,6 @@ class Transmission : public TransmissionSettings {
     r.setting("gearMultiplier", gearMultiplier, ShowInSettings(0.2f, 3, 0.05f));
     r.setting("targetShiftUpRPM", targetShiftUpRPM, ShowInSettings("shiftUpRPM", 1000, 10000, 100));
     r.setting("targetShiftDownRPM", targetShiftDownRPM, ShowInSettings("shiftDownRPM", 500, 8000, 100));
-    r.setting("automaticClutch", automaticClutch, ShowInSettings());
     r.telemetry("Gear", float(gear));
     r.telemetry("GearRatio", GearRatio());
     r.telemetry("RPM", RPM());
