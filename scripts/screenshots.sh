@@ -36,3 +36,4 @@ shot cabin assets/scripts/shots/customised.json
 shot settings assets/scripts/first-drive.json
 shot debug-tuning assets/scripts/shots/debug-mode.json
 shot debug-telemetry assets/scripts/shots/debug-mode.json
+shot paint assets/scripts/shots/customised.json

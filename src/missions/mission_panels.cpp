@@ -7,6 +7,7 @@
 #include "missions/mission_points.h"
 #include "missions/mission_start_point.h"
 #include "missions/missions_controller.h"
+#include "ownership/toy_received_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/reflect_json.h"
@@ -90,7 +91,7 @@ void ShowToyReceived(int toyIndex) {
   auto* mgr = MainGameManager::obj.get();
   if (!toy || !mgr || !mgr->toyReceivedPanel) return;
   eng::GameObject* panel = mgr->toyReceivedPanel.get();
-  ui::SetSprite(panel->GetComponentInChildren<eng::Image>(true), toy->toySprite);
+  ToyReceivedPanel::ShowPicture(panel, toyIndex);
   panel->SetActive(true);
   if (SoundController::obj) SoundController::obj->PlayMissionCompleted();
   ui::SetTrigger(panel->GetComponent<eng::Animator>(), "MissionCompleted");

@@ -3,6 +3,7 @@
 #include "ownership/car_setup_window.h"
 #include "ownership/interior_toys_contoller.h"
 #include "platform/core/reflect_json.h"
+#include "platform/ui/graphic.h"
 
 namespace offroad {
 

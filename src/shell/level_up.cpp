@@ -4,6 +4,7 @@
 
 #include "cloud/synchronization_manager.h"
 #include "missions/missions_controller.h"
+#include "ownership/toy_received_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/routine.h"
@@ -46,10 +47,7 @@ Routine AfterLevelUpAnimation(Ref<LevelUp> panel) {
     }
     if (mgm && mgm->toyReceivedPanel) {
       GameObject* toyPanel = mgm->toyReceivedPanel.get();
-      if (ContentManager::obj) {
-        if (const Toys* t = ContentManager::obj->ToyAt(toy))
-          ui::SetSprite(toyPanel->GetComponentInChildren<Image>(true), t->toySprite);
-      }
+      ToyReceivedPanel::ShowPicture(toyPanel, toy);
       Show(toyPanel, true);
       ui::SetTrigger(PanelAnimator(toyPanel), "MissionCompleted");
     }

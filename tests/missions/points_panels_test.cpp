@@ -7,6 +7,7 @@
 #include "missions/mission_panels.h"
 #include "missions/fill_tank_panel.h"
 #include "missions_fixture.h"
+#include "ownership/toy_received_panel.h"
 #include "platform/core/time.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
@@ -157,9 +158,14 @@ TEST(MissionPanels, AfterTheNoticeTheTutorialPanelThenTheToyUnlessALevelUpComesF
   w.mgr->missionCompletedPanel = notice;
   w.mgr->introTutorialPanel4 = eng::GameObject::Create("Intro4");
   w.mgr->introTutorialPanel4->SetActive(false);
+  // The notice's own plate, and the picture that shows the toy won.
   w.mgr->toyReceivedPanel = eng::GameObject::Create("Toy");
+  auto* plate = w.mgr->toyReceivedPanel->AddComponent<eng::Image>();
+  eng::GameObject* picture = eng::GameObject::Create("ToyImage", w.mgr->toyReceivedPanel->transform());
+  w.mgr->toyReceivedPanel->AddComponent<ToyReceivedPanel>()->toyImage = picture->AddComponent<eng::Image>();
   w.mgr->toyReceivedPanel->SetActive(false);
   ContentManager::obj->interiorToys.resize(3);
+  ContentManager::obj->interiorToys[2].toySprite = std::make_shared<eng::Sprite>();
   w.mc->MissionCompletedNotification(1, true);  // mission 1 chains to the intro panel
   EXPECT_EQ(notice->nextTutorialPanel.get(), w.mgr->introTutorialPanel4.get());
   notice->AnimationEnded();
@@ -174,6 +180,8 @@ TEST(MissionPanels, AfterTheNoticeTheTutorialPanelThenTheToyUnlessALevelUpComesF
   w.world.Seconds(0.2);
   EXPECT_TRUE(w.mgr->toyReceivedPanel->activeSelf());
   EXPECT_FALSE(w.mc->needToyReward);
+  EXPECT_EQ(picture->GetComponent<eng::Image>()->sprite, ContentManager::obj->interiorToys[2].toySprite);
+  EXPECT_EQ(plate->sprite, nullptr) << "the plate keeps its own look";
 }
 
 TEST(MissionPanels, AToyOutsideTheCatalogueSkipsThePanel) {

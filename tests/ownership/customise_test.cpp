@@ -3,18 +3,22 @@
 // car-setup window and the drivetrain and assist windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "ownership/car_setup_window.h"
 #include "ownership/change_steering_wheel.h"
 #include "ownership/change_wheels.h"
 #include "ownership/color_picker.h"
+#include "ownership/color_slider_image.h"
 #include "ownership/drivetrain_setup_window.h"
 #include "ownership/driving_assists_setup_window.h"
 #include "ownership/gas_station_point.h"
 #include "ownership/hex_color_field.h"
 #include "ownership/interior_toys_contoller.h"
 #include "ownership/purchase_needed_panel.h"
+#include "ownership/sv_box_slider.h"
 #include "ownership/test_drive_controller.h"
 #include "ownership/toy_button.h"
 #include "ownership/toys_panel.h"
@@ -25,6 +29,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/install.h"
+#include "platform/render/texture.h"
 #include "platform/store/player_prefs.h"
 #include "platform/testing/make_component.h"
 #include "platform/testing/scoped_world.h"
@@ -252,6 +257,93 @@ TEST(ColorPicker, ChannelsRoundTripBetweenRgbAndHsv) {
   EXPECT_NEAR(p->G(), 1, 1e-4);
   EXPECT_NEAR(keys::RimsColorR.Get(0), 0, 1e-4);
   EXPECT_NEAR(p->GetValue(Tintorel::ColorValues::Hue), 1.0f / 3, 1e-4);
+}
+
+// Each strip shows what its slider would give for the colour held: the hue
+// strip the whole circle bright, the others their channel's range at the
+// current hue, rebuilt as the colour changes.
+TEST(ColorPicker, SliderStripsShowTheirChannelsRangeForTheColourHeld) {
+  PickerScene w;
+  auto* p = PickerScene::Picker([](Tintorel::ColorPicker& c) { c.rimsColor = true; });
+  eng::World::Get().Step();
+  p->SetCurrentColor(eng::Color(0.2f, 0.4f, 0.8f, 1));  // hue 220, s 0.75, v 0.8
+  std::map<Tintorel::ColorValues, Tintorel::ColorSliderImage*> strips;
+  for (auto ch : {Tintorel::ColorValues::Hue, Tintorel::ColorValues::Saturation, Tintorel::ColorValues::Value,
+                  Tintorel::ColorValues::R})
+    strips[ch] = Make<Tintorel::ColorSliderImage>("Strip", [&](Tintorel::ColorSliderImage& s) {
+      s.gameObject()->AddComponent<eng::Image>();
+      s.picker = p;
+      s.type = ch;
+    });
+  auto at = [](Tintorel::ColorSliderImage* s, int x) { return s->texture->GetPixel(x, 0); };
+  const int last = Tintorel::ColorSliderImage::kSteps - 1;
+  auto near = [](eng::Color a, eng::Color b) {
+    return std::fabs(a.r - b.r) < 0.01f && std::fabs(a.g - b.g) < 0.01f && std::fabs(a.b - b.b) < 0.01f;
+  };
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::Hue], 0), eng::Color(1, 0, 0, 1)));
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::Hue], last), eng::Color(1, 0, 0, 1))) << "round the circle";
+  EXPECT_GT(at(strips[Tintorel::ColorValues::Hue], last / 3 + 1).g, 0.95f) << "green a third along";
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::Saturation], 0), eng::Color(0.8f, 0.8f, 0.8f, 1))) << "grey at v";
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::Saturation], last), eng::Color(0, 0.8f / 3, 0.8f, 1)))
+      << "full saturation at the hue and value held";
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::Value], 0), eng::Color(0, 0, 0, 1)));
+  EXPECT_TRUE(near(at(strips[Tintorel::ColorValues::R], last), eng::Color(1, 0.4f, 0.8f, 1)));
+  // A new colour redraws the strips.
+  p->AssignColor(Tintorel::ColorValues::Hue, 1.0f / 3);
+  EXPECT_GT(at(strips[Tintorel::ColorValues::Saturation], last).g, 0.79f);
+  EXPECT_LT(at(strips[Tintorel::ColorValues::Saturation], last).b, 0.21f);
+}
+
+// The box: a finger in it sets saturation and value (and so the saved
+// colour); the picker's changes move its knob without assigning back; its
+// pixels are redrawn only for a new hue; without black it keeps value 1.
+TEST(ColorPicker, TheColourBoxPicksSaturationAndValueAtOnce) {
+  PickerScene w;
+  keys::SelectedCar.Set(3);
+  auto* p = PickerScene::Picker([](Tintorel::ColorPicker& c) { c.carColor = true; });
+  eng::World::Get().Step();
+  p->SetCurrentColor(eng::Color(0, 1, 0, 1));  // pure green: hue 120
+  auto* box = Make<Tintorel::SVBoxSlider>("Box", [&](Tintorel::SVBoxSlider& b) {
+    b.gameObject()->AddComponent<eng::RawImage>();
+    b.gameObject()->AddComponent<eng::BoxSlider>();
+    b.hsvpicker = p;
+  });
+  ASSERT_TRUE(box->slider && box->texture);
+  const int top = Tintorel::SVBoxSlider::kSide - 1;
+  const eng::Color corner = box->texture->GetPixel(top, top), dark = box->texture->GetPixel(top, 0);
+  EXPECT_GT(corner.g, 0.97f);
+  EXPECT_LT(corner.r, 0.03f);
+  EXPECT_LT(dark.g, 0.01f) << "black along the bottom";
+  const eng::Color white = box->texture->GetPixel(0, top);
+  EXPECT_GT(std::min({white.r, white.g, white.b}), 0.98f) << "white at the top left";
+  EXPECT_FLOAT_EQ(box->slider->x(), 1);
+  EXPECT_FLOAT_EQ(box->slider->y(), 1);
+
+  int changes = 0;
+  p->onHSVChanged.Subscribe([&](float, float, float) { ++changes; });
+  box->slider->SetValue(0.5f, 0.25f);  // as a finger does
+  EXPECT_NEAR(p->S(), 0.5f, 1e-5);
+  EXPECT_NEAR(p->V(), 0.25f, 1e-5);
+  EXPECT_NEAR(p->H(), 1.0f / 3, 1e-5);
+  EXPECT_NEAR(keys::CarColorG.Get(3), 0.25f, 1e-5);
+  EXPECT_NEAR(keys::CarColorR.Get(3), 0.125f, 1e-5);
+  EXPECT_EQ(changes, 2) << "saturation, then value";
+
+  const int drawn = box->texture->applyCount();
+  p->AssignColor(Tintorel::ColorValues::Saturation, 0.9f);
+  EXPECT_FLOAT_EQ(box->slider->x(), 0.9f) << "the knob follows";
+  EXPECT_EQ(changes, 3) << "and does not assign back";
+  EXPECT_EQ(box->texture->applyCount(), drawn) << "same hue, same pixels";
+  p->AssignColor(Tintorel::ColorValues::Hue, 0);
+  EXPECT_EQ(box->texture->applyCount(), drawn + 1);
+  EXPECT_GT(box->texture->GetPixel(top, top).r, 0.97f);
+
+  p->excludeBlack = true;
+  box->RegenerateSVTexture(0);
+  EXPECT_EQ(box->texture->GetPixel(top, 0), box->texture->GetPixel(top, top)) << "no black row";
+  box->slider->SetValue(0.3f, 0.1f);
+  EXPECT_NEAR(p->S(), 0.3f, 1e-5);
+  EXPECT_NEAR(p->V(), 0.25f, 1e-5) << "the value stays";
 }
 
 // --- the toy shop ---

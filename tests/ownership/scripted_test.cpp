@@ -1,6 +1,7 @@
 // The economy's scripts through the game binary, as a player's runs would go.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -178,9 +179,9 @@ TEST(Economy, AnAdditiveEndsAfterItsPlayedSeconds) {
   fs::remove_all(data);
 }
 
-// A toy from the gas station hung in a cabin slot, a rim set and a steering
-// wheel bought and fitted, the body's colour saved and the front wheels
-// driven, all by taps on the screen.
+// A toy from the gas station hung in a cabin slot through the toy tutorial, a
+// rim set and a steering wheel bought and fitted, rims, body and headlights
+// painted and the front wheels driven, all by taps, drags and typing.
 TEST(Customise, AToyRimsAWheelPaintAndTheDrivetrain) {
   fs::path data = eng::testing::FreshDir("customise");
   fs::remove_all(data);
@@ -200,8 +201,22 @@ TEST(Customise, AToyRimsAWheelPaintAndTheDrivetrain) {
   EXPECT_EQ(IntKey(r.store, "SteeringWheelStatus3"), 1);
   EXPECT_EQ(IntKey(r.store, "SelectedSteeringWheel0"), 3);
   EXPECT_EQ(IntKey(r.store, "PlayerCoinsAmount"), 600);
-  // The body picker saved the car's colour; the drivetrain is front-wheel.
-  EXPECT_TRUE(r.store.contains("CarColorR0") && r.store.contains("CarColorG0") && r.store.contains("CarColorB0"));
+  // Colours as the fingers and the keyboard picked them: gold rims and a blue
+  // body from drags along the hue strip and in the colour box, amber
+  // headlights typed in hex. The drivetrain is front-wheel.
+  auto colour = [&](const char* part) {
+    const std::string p(part);
+    for (const char* c : {"R0", "G0", "B0"})
+      if (!r.store.contains(p + "Color" + c)) return std::array<float, 3>{-1, -1, -1};
+    return std::array<float, 3>{r.store[p + "ColorR0"]["value"].get<float>(), r.store[p + "ColorG0"]["value"].get<float>(),
+                                r.store[p + "ColorB0"]["value"].get<float>()};
+  };
+  const auto rims = colour("Rims"), body = colour("Car"), lamps = colour("Headlight");
+  EXPECT_TRUE(rims[0] > 0.6f && rims[0] > rims[1] && rims[1] > rims[2] + 0.3f) << rims[0] << " " << rims[1] << " " << rims[2];
+  EXPECT_TRUE(body[2] > 0.5f && body[2] > body[1] + 0.2f && body[1] >= body[0]) << body[0] << " " << body[1] << " " << body[2];
+  EXPECT_FLOAT_EQ(lamps[0], 1);
+  EXPECT_FLOAT_EQ(lamps[1], 128.0f / 255);
+  EXPECT_FLOAT_EQ(lamps[2], 0);
   EXPECT_EQ(IntKey(r.store, "Car0Drivetrain"), 1);
   fs::remove_all(data);
 }

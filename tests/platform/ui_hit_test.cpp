@@ -227,5 +227,50 @@ TEST_F(UiHitTest, ATurnedRectangleIsHitWhereItIsDrawn) {
   EXPECT_EQ(UIRaycast::HitTest(At({0, 40})), knob);
 }
 
+// A finger on a slider sets it where it presses and drags, its knob
+// following; a box slider does the same on both axes, held inside the box
+// when the finger leaves it.
+TEST_F(UiHitTest, SlidersFollowTheFingerAndTheirKnobsFollowTheValue) {
+  GameObject* bar = Box("Bar", canvas_, {0, 100}, {200, 20});
+  auto* slider = bar->AddComponent<Slider>();
+  GameObject* knob = Box("Knob", bar, {0, 0}, {10, 20});
+  slider->handleRect = knob->GetComponent<RectTransform>();
+  Finger::Down(0, At({-50, 100}));  // a quarter along the bar
+  EXPECT_NEAR(slider->normalizedValue(), 0.25f, 1e-3);
+  Finger::Move(0, At({60, 104}));
+  Finger::Up(0, At({60, 104}));
+  EXPECT_NEAR(slider->normalizedValue(), 0.8f, 1e-3);
+  EXPECT_NEAR(knob->GetComponent<RectTransform>()->anchorMin.x, 0.8f, 1e-3);
+  EXPECT_NEAR(knob->GetComponent<RectTransform>()->anchorMax.x, 0.8f, 1e-3);
+
+  GameObject* area = Box("Area", canvas_, {0, -100}, {200, 100});
+  auto* box = area->AddComponent<BoxSlider>();
+  GameObject* ring = Box("Ring", area, {0, 0}, {10, 10});
+  ring->GetComponent<Image>()->raycastTarget = false;
+  box->handleRect = ring->GetComponent<RectTransform>();
+  std::vector<Vector2> seen;
+  box->onValueChanged.Subscribe([&](float x, float y) { seen.emplace_back(x, y); });
+  Finger::Down(1, At({50, -100}));  // right of the middle, half way up
+  Finger::Move(1, At({50, -100}));  // no motion: no change
+  Finger::Move(1, At({-50, -75}));
+  Finger::Move(1, At({400, -400}));  // out past the bottom right corner
+  Finger::Up(1, At({400, -400}));
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_NEAR(seen[0].x, 0.75f, 1e-3);
+  EXPECT_NEAR(seen[0].y, 0.5f, 1e-3);
+  EXPECT_NEAR(seen[1].x, 0.25f, 1e-3);
+  EXPECT_NEAR(seen[1].y, 0.75f, 1e-3);
+  EXPECT_EQ(seen[2], Vector2(1, 0));
+  EXPECT_EQ(ring->GetComponent<RectTransform>()->anchorMin, Vector2(1, 0));
+  // Set from code: the knob moves, nobody is told.
+  box->SetValueWithoutNotify(0.5f, 2);
+  EXPECT_EQ(ring->GetComponent<RectTransform>()->anchorMax, Vector2(0.5f, 1));
+  EXPECT_EQ(seen.size(), 3u);
+  box->interactable = false;
+  Finger::Down(2, At({-90, -140}));
+  Finger::Up(2, At({-90, -140}));
+  EXPECT_EQ(seen.size(), 3u) << "a locked box takes no finger";
+}
+
 }  // namespace
 }  // namespace eng

@@ -96,10 +96,18 @@ float Slider::value() const { return Clamp(value_); }
 void Slider::SetValue(float v) {
   float before = value();
   value_ = Clamp(v);
+  PlaceHandle();
   if (value_ != before) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Clamp(v);
+  PlaceHandle();
+}
+
+void Slider::PlaceHandle() {
+  if (RectTransform* h = handleRect.get()) h->anchorMin.x = h->anchorMax.x = normalizedValue();
+}
 
 float Slider::normalizedValue() const {
   return minValue == maxValue ? 0.0f : Mathf::InverseLerp(minValue, maxValue, value());
@@ -122,6 +130,44 @@ void Slider::OnPointerDown(const PointerEventData& e) {
 }
 
 void Slider::OnDrag(const PointerEventData& e) { SetFromPointer(e.position); }
+
+// --- BoxSlider --------------------------------------------------------------
+
+void BoxSlider::SetValueWithoutNotify(float x, float y) {
+  x_ = std::isfinite(x) ? Mathf::Clamp01(x) : 0;
+  y_ = std::isfinite(y) ? Mathf::Clamp01(y) : 0;
+  PlaceHandle();
+}
+
+void BoxSlider::SetValue(float x, float y) {
+  const float bx = x_, by = y_;
+  SetValueWithoutNotify(x, y);
+  if (x_ != bx || y_ != by) onValueChanged.Invoke(x_, y_);
+}
+
+void BoxSlider::PlaceHandle() {
+  if (RectTransform* h = handleRect.get()) {
+    h->anchorMin = Vector2(x_, y_);
+    h->anchorMax = h->anchorMin;
+  }
+}
+
+void BoxSlider::SetFromPointer(const Vector2& screen) {
+  if (!Usable()) return;
+  const RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+  if (!rt) return;
+  const Rect r = rt->screenRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  const Vector2 local = rt->FromDrawn(screen);
+  SetValue((local.x - r.x) / r.width, (local.y - r.y) / r.height);
+}
+
+void BoxSlider::OnPointerDown(const PointerEventData& e) {
+  Selectable::OnPointerDown(e);
+  SetFromPointer(e.position);
+}
+
+void BoxSlider::OnDrag(const PointerEventData& e) { SetFromPointer(e.position); }
 
 // --- Dropdown -------------------------------------------------------------
 
@@ -257,6 +303,7 @@ ENG_REGISTER_COMPONENT(Button);
 ENG_REGISTER_COMPONENT(Toggle);
 ENG_REGISTER_COMPONENT(ToggleGroup);
 ENG_REGISTER_COMPONENT(Slider);
+ENG_REGISTER_COMPONENT(BoxSlider);
 ENG_REGISTER_COMPONENT(Dropdown);
 ENG_REGISTER_COMPONENT(InputField);
 ENG_REGISTER_COMPONENT(EventTrigger);

@@ -8,11 +8,13 @@
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 #include "platform/math/mathf.h"
 
 namespace eng {
 
 class Graphic;
+class RectTransform;
 class Text;
 
 struct PointerEventData {
@@ -131,6 +133,8 @@ class Slider : public Selectable {
   float maxValue = 1;
   bool wholeNumbers = false;
   EventList<float> onValueChanged;
+  // A knob that follows the value along the bar, when set.
+  Ref<RectTransform> handleRect;
 
   // Always within min..max (rounded when wholeNumbers), however those change.
   float value() const;
@@ -151,13 +155,45 @@ class Slider : public Selectable {
     v.field("wholeNumbers", wholeNumbers);
     v.field("value", value_);
     v.field("onValueChanged", onValueChanged);
+    v.field("handleRect", handleRect);
     v.method("SetValue", &Slider::SetValue);
   }
+  void Start() override { PlaceHandle(); }
 
  private:
   float Clamp(float v) const;
   void SetFromPointer(const Vector2& screen);
+  void PlaceHandle();
   float value_ = 0;
+};
+
+// A slider over an area: x and y, each 0..1 from the left and the bottom, set
+// where a finger presses and drags (a colour box, say).
+class BoxSlider : public Selectable {
+ public:
+  Signal<float, float> onValueChanged;
+  // A knob that follows the value over the area, when set.
+  Ref<RectTransform> handleRect;
+
+  float x() const { return x_; }
+  float y() const { return y_; }
+  // Clamped to 0..1; notifies when either changes.
+  void SetValue(float x, float y);
+  void SetValueWithoutNotify(float x, float y);
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
+  void Start() override { PlaceHandle(); }
+
+  template <class V>
+  void Visit(V& v) {
+    Selectable::Visit(v);
+    v.field("handleRect", handleRect);
+  }
+
+ private:
+  void SetFromPointer(const Vector2& screen);
+  void PlaceHandle();
+  float x_ = 0, y_ = 0;
 };
 
 class Dropdown : public Selectable {

@@ -391,6 +391,9 @@ unsigned GlTextures::Get(const Texture2D* t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Row 0 is the bottom row, as GL wants it.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  // Mips are made from the base level: a texture redrawn under a mip limit
+  // would otherwise keep showing its first pixels.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
