@@ -177,7 +177,7 @@ void CarSetupWindow::ToysUpdate() {
     go->name = "Toy" + std::to_string(t);
     b->id = int(t);
     b->window = this;
-    if (Image* img = b->picture ? b->picture.get() : go->GetComponent<Image>()) img->sprite = cm->interiorToys[t].toySprite;
+    if (Image* img = go->GetComponent<Image>()) img->sprite = cm->interiorToys[t].toySprite;
     bool used = false;
     for (int s = 0; s < InteriorToysContoller::kSlots; ++s) used = used || StoredToyInSlot(s) == int(t);
     if (Button* btn = go->GetComponent<Button>()) btn->interactable = !used;

@@ -17,7 +17,9 @@ void InteriorSetupPanel::UpdateSlots() {
       Image* img = (*images)[i];
       if (!img) continue;
       const int toy = StoredToyInSlot(int(i));
-      img->sprite = toy >= 0 && cm ? cm->interiorToys[size_t(toy)].toySprite : noToySelected;
+      const bool shown = toy >= 0 && cm;
+      img->sprite = shown ? cm->interiorToys[size_t(toy)].toySprite : noToySelected;
+      img->color = shown ? Color::white : emptySlotColor;
     }
 }
 

@@ -3,7 +3,6 @@
 #include "ownership/car_setup_window.h"
 #include "ownership/interior_toys_contoller.h"
 #include "platform/core/reflect_json.h"
-#include "platform/ui/graphic.h"
 
 namespace offroad {
 

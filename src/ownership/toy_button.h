@@ -6,8 +6,7 @@
 
 namespace eng {
 class GameObject;
-class Image;
-}  // namespace eng
+}
 
 namespace offroad {
 
@@ -18,8 +17,6 @@ class ToyButton : public eng::Behaviour {
   int id = 0;
   eng::Ref<eng::GameObject> toyIsUsed;
   eng::Ref<CarSetupWindow> window;
-  // The toy's own picture, drawn over the button's plate.
-  eng::Ref<eng::Image> picture;
 
   void ChooseToy();
 
@@ -28,7 +25,6 @@ class ToyButton : public eng::Behaviour {
     v.field("id", id);
     v.field("toyIsUsed", toyIsUsed);
     v.field("window", window);
-    v.field("picture", picture);
     v.method("ChooseToy", &ToyButton::ChooseToy);
   }
 };
