@@ -487,6 +487,10 @@ void MissionsController::UpdateAllStartPoints() {
     // 12. A won race is paid on the way back.
     if (FinishPanel::needReward) {
       if (const Mission* race = GetMission(kRacingOffer)) {
+        // Logged like a mission's pay, so a run's log shows every reward.
+        eng::Log::Info("missions: race level " + std::to_string(keys::levelID.Get()) + " won: +" +
+                       std::to_string(2 * race->coinsReward) + " coins, +" + std::to_string(2 * race->gemsReward) +
+                       " gems, +" + std::to_string(2 * race->xpReward) + " xp");
         MissionCompletedNotification(kRacingOffer, true);
         if (PlayerLevelController::obj) PlayerLevelController::obj->AddXp(2 * race->xpReward);
         if (CoinsController::obj) CoinsController::obj->AddCoins(2 * race->coinsReward);

@@ -78,9 +78,10 @@ TEST_P(Playthrough, TheChapterIsPlayedUnderStrictAndEndsWhereTheNextOneStarts) {
   const std::string out = eng::testing::RunGame(args, rc);
   ASSERT_EQ(rc, 0) << out;
 
-  // Every mission completed in the chapter is paid and logs what it paid.
-  const std::regex completed("missions: mission ([0-9]+) completed: (\\+[0-9]+ coins|presents delivered)");
-  EXPECT_TRUE(std::regex_search(out, completed)) << "a chapter completes missions";
+  // Every mission completed and race won in the chapter is paid and logs what it paid.
+  const std::regex completed(
+      "missions: (mission ([0-9]+) completed: (\\+[0-9]+ coins|presents delivered)|race level [0-9]+ won: \\+[0-9]+ coins)");
+  EXPECT_TRUE(std::regex_search(out, completed)) << "a chapter completes missions or wins races";
 
   const auto it = std::find(all.begin(), all.end(), chapter);
   if (it + 1 == all.end()) return;
