@@ -16,6 +16,7 @@
 #include "ownership/driving_assists_setup_window.h"
 #include "ownership/gas_station_point.h"
 #include "ownership/hex_color_field.h"
+#include "ownership/interior_setup_panel.h"
 #include "ownership/interior_toys_contoller.h"
 #include "ownership/purchase_needed_panel.h"
 #include "ownership/sv_box_slider.h"
@@ -519,6 +520,40 @@ TEST(CarSetupWindow, OwnedToysGetButtonsAndAToyInASlotIsMarkedUsed) {
     if (ref->id == 4) ref->ChooseToy();
   EXPECT_EQ(keys::SelectedInteriorToySlot.Get(1), 4);
   for (auto& ref : s.window->toyButtons) EXPECT_EQ(ref->toyIsUsed->activeSelf(), ref->id == 4) << ref->id;
+}
+
+// Every toy is shown by its own picture, drawn as it is: on its button and in
+// the slot it hangs in; an empty slot (or one holding no toy of the
+// catalogue) shows the empty icon on its plate.
+TEST(CarSetupWindow, ToysShowTheirOwnPicturesOnTheirButtonsAndSlots) {
+  SetupScene s(Cars::EnginePower::Low, Cars::FuelConsumption::Low);
+  std::vector<std::shared_ptr<eng::Sprite>> pictures;
+  for (auto& toy : ContentManager::obj->interiorToys) pictures.push_back(toy.toySprite = std::make_shared<eng::Sprite>());
+  for (int t : {1, 2}) keys::PurchasedToy.Set(t, 1);
+  keys::SelectedInteriorToySlot.Set(1, 2);
+  keys::SelectedInteriorToySlot.Set(2, 40);
+  s.window->ToysUpdate();
+  ASSERT_EQ(s.window->toyButtons.size(), 2u);
+  for (auto& ref : s.window->toyButtons) {
+    const auto* img = ref->GetComponent<eng::Image>();
+    EXPECT_EQ(img->sprite, pictures[size_t(ref->id)]) << ref->id;
+    EXPECT_EQ(img->color, eng::Color::white) << ref->id;
+  }
+  auto* panel = s.window->gameObject()->AddComponent<InteriorSetupPanel>();
+  panel->noToySelected = std::make_shared<eng::Sprite>();
+  for (int i = 0; i < 3; ++i) {
+    panel->slotButtonsImages.emplace_back(Child(s.window->gameObject(), "Slot")->AddComponent<eng::Image>());
+    panel->tutorialSlotButtonsImages.emplace_back(Child(s.window->gameObject(), "TutorialSlot")->AddComponent<eng::Image>());
+  }
+  panel->UpdateSlots();
+  for (auto* images : {&panel->slotButtonsImages, &panel->tutorialSlotButtonsImages}) {
+    EXPECT_EQ((*images)[1]->sprite, pictures[2]);
+    EXPECT_EQ((*images)[1]->color, eng::Color::white);
+    for (size_t empty : {0u, 2u}) {
+      EXPECT_EQ((*images)[empty]->sprite, panel->noToySelected) << empty;
+      EXPECT_EQ((*images)[empty]->color, panel->emptySlotColor) << empty;
+    }
+  }
 }
 
 // --- drivetrain and assists ---
